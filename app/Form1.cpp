@@ -1,0 +1,328 @@
+#include "app/Form1.h"
+
+#include "common/Constants.h"
+#include "common/Module1.h"
+#include "common/VersionTag.h"
+#include "desktop/modShellNotifyIcon.h"
+#include "desktop/modStatusBar.h"
+#include "forms/Twips.h"
+#include "services/BrowserPane.h"
+#include "services/modWinSock.h"
+
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <cmath>
+
+using forms::TwipRect;
+using forms::TwipsToPixels;
+using forms::PixelsToTwips;
+
+namespace {
+
+template <typename W>
+W* place(W* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(TwipRect(left, top, width, height));
+    return widget;
+}
+
+qint32 roundHalfEven(double value)
+{
+    return static_cast<qint32>(std::nearbyint(value));
+}
+
+}
+
+Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
+    : QMainWindow(parent), platform(platform), exePath(exePath)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setCentralWidget(new QWidget(this));
+    createControls();
+    createMenus();
+    setFocusOrder();
+    const QSize designed(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
+    setFixedSize(designed);
+    Form1_TimerENDFLAG.setInterval(100);
+    connect(&Form1_TimerENDFLAG, &QTimer::timeout, this, &Form1::Form1_TimerENDFLAG_Timer);
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    QWidget* area = client();
+    // The frames come first so that they lie beneath every other control.
+    frameIndex[0] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像が存在するパスの指定"), area),
+                          0, 0, 6255, 1335);
+    frameIndex[1] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"), area),
+                          0, 1440, 6255, 6495);
+    frameIndex[2] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカードQR画像(画像は縮小表示しています)"), area),
+                          0, 8040, 6255, 1815);
+    frameIndex[3] = place(new QGroupBox(QStringLiteral("作成される画像のプレビュー(保存される画像は途切れません)"), area),
+                          6360, 0, 6255, 375);
+
+    driveSD = place(new forms::DriveListBox(area), 120, 240, 6015, 300);
+    chk3DSSD = place(new forms::CheckBox(QStringLiteral("↑のドライブに3DSのSDカードを挿入している場合はチェック(自動設定)"), area),
+                     120, 600, 5895, 300);
+    chk3DSSD->setValue(1);
+    txtSDPATH = place(new forms::TextBox(Constants::SdSubPath, area), 120, 960, 5655, 270);
+    txtSDPATH->setEnabled(false);
+    cmdSDPATH = place(new QPushButton(QStringLiteral("..."), area), 5760, 960, 435, 255);
+    cmdSDPATH->setEnabled(false);
+
+    picBMP[0] = place(new forms::PictureBox(area), 120, 1680, 6060, 3660);
+    chkBMPUse[0] = place(new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード1/2)を合成に使う場合はチェック"), area),
+                         120, 4440, 4575, 300);
+    picBMP[1] = place(new forms::PictureBox(area), 120, 4800, 6060, 3660);
+    chkBMPUse[1] = place(new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード2/2)を合成に使う場合はチェック"), area),
+                         120, 7560, 4575, 300);
+    picBMP[2] = place(new forms::PictureBox(area), 120, 8280, 4065, 4065);
+    txtQRText = place(new forms::MultiLineTextBox(area), 1680, 8280, 4455, 1455);
+    picPreview = place(new forms::PictureBox(area), 6480, 240, 6015, 8655);
+    imgBMP.setWidth(4500);
+    imgBMP.setHeight(2700);
+
+    txtLOG = place(new QPlainTextEdit(area), 10440, 1920, 3495, 855);
+    txtLOG->setReadOnly(true);
+    txtLOG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WinSockText = place(new forms::TextBox(QStringLiteral("WinSockText"), area), 10440, 120, 1095, 270);
+    WebIE[0] = place(new services::BrowserPane(0, area), 10440, 600, 3495, 1215);
+    WebIE[0]->setVisible(false);
+
+    // The memo box lies on top of the QR thumbnail where they overlap.
+    txtQRText->raise();
+
+    connect(driveSD, &forms::DriveListBox::Change, this, &Form1::driveSD_Change);
+    connect(chk3DSSD, &forms::CheckBox::Click, this, &Form1::chk3DSSD_Click);
+    connect(cmdSDPATH, &QPushButton::clicked, this, &Form1::cmdSDPATH_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(chkBMPUse[i], &forms::CheckBox::Click, this, [this, i] { chkBMPUse_Click(i); });
+    connect(txtQRText, &forms::MultiLineTextBox::Change, this, &Form1::txtQRText_Change);
+}
+
+void Form1::createMenus()
+{
+    MENU_FILE = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    MENU_FILE_SAVEAS = MENU_FILE->addAction(QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."));
+    MENU_FILE->addSeparator();
+    MENU_FILE_END = MENU_FILE->addAction(QStringLiteral("終了(&X)"));
+    MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));
+    MENU_HELP_HELP->setShortcut(QKeySequence(Qt::Key_F1));
+    MENU_HELP_HELP->setShortcutContext(Qt::ApplicationShortcut);
+    MENU_HELP_WWW = MENU_HELP->addAction(QStringLiteral("ホームページ(&W)..."));
+    MENU_HELP->addSeparator();
+    MENU_HELP_VERSION = MENU_HELP->addAction(QStringLiteral("バージョン情報(&A)..."));
+
+    connect(MENU_FILE_SAVEAS, &QAction::triggered, this, &Form1::MENU_FILE_SAVEAS_Click);
+    connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
+    connect(MENU_HELP_HELP, &QAction::triggered, this, &Form1::MENU_HELP_HELP_Click);
+    connect(MENU_HELP_WWW, &QAction::triggered, this, &Form1::MENU_HELP_WWW_Click);
+    connect(MENU_HELP_VERSION, &QAction::triggered, this, &Form1::MENU_HELP_VERSION_Click);
+}
+
+void Form1::setFocusOrder()
+{
+    const QList<QWidget*> order{driveSD,      chk3DSSD,  txtSDPATH, cmdSDPATH, chkBMPUse[0], chkBMPUse[1],
+                                txtQRText,    picBMP[0], picBMP[1], picBMP[2], picPreview};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    for (QWidget* passive : {static_cast<QWidget*>(txtLOG), static_cast<QWidget*>(WinSockText)})
+        passive->setFocusPolicy(Qt::NoFocus);
+}
+
+// Outer geometry: the window's position on the screen and its size, menu bar included.
+double Form1::Left() const { return PixelsToTwips(pos().x()); }
+double Form1::Top() const { return PixelsToTwips(pos().y()); }
+double Form1::Width() const { return PixelsToTwips(size().width()); }
+double Form1::Height() const { return PixelsToTwips(size().height()); }
+void Form1::setLeft(double twips) { move(TwipsToPixels(twips), pos().y()); }
+void Form1::setTop(double twips) { move(pos().x(), TwipsToPixels(twips)); }
+void Form1::setWidth(double twips) { setFixedWidth(std::max(1, TwipsToPixels(twips))); }
+void Form1::setHeight(double twips) { setFixedHeight(std::max(1, TwipsToPixels(twips))); }
+double Form1::ScaleWidth() const { return PixelsToTwips(client()->width()); }
+double Form1::ScaleHeight() const { return PixelsToTwips(client()->height()); }
+
+int Form1::WindowState() const
+{
+    if (isMinimized())
+        return 1;
+    if (isMaximized())
+        return 2;
+    return 0;
+}
+
+bool Form1::setWindowState(int state)
+{
+    static constexpr Qt::WindowState states[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
+    if (state < 0 || state > 2)
+        return false;
+    QMainWindow::setWindowState(states[state]);
+    return true;
+}
+
+void Form1::Form_Load()
+{
+    Tag = VersionTag();
+    setWindowTitle(Tag);
+    setHeight(10800);
+    setWidth(12700);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    setLeft(PixelsToTwips(screen.width()) / 2.0 - Width() / 2.0);
+    setTop(PixelsToTwips(screen.height()) / 2.0 - Height() / 2.0);
+    lngNormalLeft = roundHalfEven(Left());
+    lngNormalTop = roundHalfEven(Top());
+    lngNormalWidth = roundHalfEven(Width());
+    lngNormalHeight = roundHalfEven(Height());
+    intLogSave = 1;
+    strAppPath = QFileInfo(exePath).absolutePath();
+    if (!strAppPath.endsWith('/'))
+        strAppPath += '/';
+    InitBrowserPanes();
+    txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+    intIniSkip = 0;
+    intEndFlag = 1;
+    loadSettingsWithRetry();
+    txtLOG->hide();
+    WinSockText->hide();
+    modWinSock::StartWinSock(*this);
+    modShellNotifyIcon::AddTrayIcon(platform.tray, windowIcon(), QString());
+    modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
+    modStatusBar::CreateStatusBar(*this, QString());
+    modStatusBar::SetStatusText(*this, Tag);
+    Form1_TimerENDFLAG.start();
+    if (anotherInstanceRunning()) {
+        platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
+        intIniSkip = 1;
+        MENU_FILE_END_Click();
+        return;
+    }
+    WebIE[0]->setVisible(false);
+    for (forms::PictureBox* box : picBMP)
+        box->setBorderStyle(0);
+    picBMP[0]->setHeight(2700);
+    picBMP[1]->setHeight(picBMP[0]->Height());
+    picBMP[2]->setHeight(picBMP[0]->Height());
+    picPreview->setBorderStyle(0);
+    picPreview->setWidth(1485);
+    picPreview->setHeight(1485);
+    Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
+    show();
+    RefreshPreview();
+}
+
+void Form1::loadSettingsWithRetry()
+{
+    lngRet = 0;
+    while (!LoadSettings()) {
+        if (lngRet == 0) {
+            SaveSettings();
+            lngRet = 1;
+            continue;
+        }
+        if (intIniSkip != 1) {
+            platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。"),
+                                     forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
+            intIniSkip = 1;
+        }
+        break;
+    }
+}
+
+bool Form1::anotherInstanceRunning()
+{
+    // Keyed by the executable's path; a crashed instance's lock is found stale and taken over.
+    const QByteArray key =
+        QCryptographicHash::hash(QFileInfo(exePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    m_instanceLock = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/Mosaiko-") +
+                                                 QString::fromLatin1(key.left(16)) + QStringLiteral(".lock"));
+    m_instanceLock->setStaleLockTime(0);
+    return !m_instanceLock->tryLock(0);
+}
+
+void Form1::MENU_FILE_END_Click()
+{
+    intEndFlag = 0;
+}
+
+void Form1::Form1_TimerENDFLAG_Timer()
+{
+    if (intEndFlag != 0 || m_unloading)
+        return;
+    hide();
+    unloadNow();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (m_closeAllowed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (intEndFlag != 0) {
+        MENU_FILE_END_Click();
+        return;
+    }
+    if (!m_unloading) {
+        hide();
+        unloadNow();
+    }
+}
+
+void Form1::unloadNow()
+{
+    m_unloading = true;
+    Form_Unload();
+    Form1_TimerENDFLAG.stop();
+    m_unloaded = true;
+    m_closeAllowed = true;
+    close();
+    emit UnloadFinished();
+}
+
+void Form1::Form_Unload()
+{
+    SaveSettings();
+    modWinSock::CleanupWinSock(*this);
+    modShellNotifyIcon::DeleteTrayIcon(platform.tray);
+    modStatusBar::DestroyStatusBar();
+    Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
+    Module1::KillFileQuiet(strAppPath + Constants::BlankPageFile);
+    m_instanceLock.reset();
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void Form1::Form_Resize()
+{
+    if (WindowState() == 1)
+        return;
+    modStatusBar::SetStatusText(*this, QStringLiteral("\t"));
+    services::BrowserPane* pane0 = WebIE.count(0) ? WebIE.at(0) : nullptr;
+    if (!pane0 || !pane0->Visible())
+        return;
+    pane0->setGeometry(0, 0, client()->width(), std::max(0, client()->height() - TwipsToPixels(300)));
+    if (WebIE.size() == 1)
+        return;
+    if (auto pane99 = WebIE.find(99); pane99 != WebIE.end())
+        pane99->second->move(client()->width(), 0);
+}

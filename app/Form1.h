@@ -1,0 +1,154 @@
+#pragma once
+#include "cards/CardsState.h"
+#include "forms/CheckBox.h"
+#include "forms/DriveListBox.h"
+#include "forms/ImageBox.h"
+#include "forms/PictureBox.h"
+#include "forms/Platform.h"
+#include "forms/TextBox.h"
+#include "settings/SettingsState.h"
+
+#include <QGroupBox>
+#include <QLockFile>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <map>
+#include <memory>
+
+namespace services {
+class BrowserPane;
+}
+
+// The remembered folders of the folder dialog and the save dialog.
+struct DlgPaths {
+    QString strFolderDlg;
+    QString strSaveDlg;
+};
+
+// The one main window: every control, both menus, the main-window state and the
+// procedures that hold the application logic. Procedures of the other subsystems are
+// defined in their own folders.
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // exePath: the executable, whose folder is the application folder and whose base
+    // name names the settings file.
+    Form1(forms::Platform& platform, const QString& exePath, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    forms::Platform& platform;
+    const QString exePath;
+
+    // Main-window state.
+    QString strAppPath;
+    int intEndFlag = 1;
+    int intIniSkip = 0;
+    int intLogSave = 1;
+    qint32 lngRet = 0;
+    qint32 lngNormalLeft = 0;
+    qint32 lngNormalTop = 0;
+    qint32 lngNormalWidth = 0;
+    qint32 lngNormalHeight = 0;
+    DlgPaths dlgPaths;
+    QString Tag;
+
+    // Controls.
+    std::array<QGroupBox*, 4> frameIndex{};
+    forms::DriveListBox* driveSD = nullptr;
+    forms::CheckBox* chk3DSSD = nullptr;
+    forms::TextBox* txtSDPATH = nullptr;
+    QPushButton* cmdSDPATH = nullptr;
+    std::array<forms::PictureBox*, 3> picBMP{};
+    std::array<forms::CheckBox*, 2> chkBMPUse{};
+    forms::MultiLineTextBox* txtQRText = nullptr;
+    forms::PictureBox* picPreview = nullptr;
+    forms::ImageBox imgBMP;
+    QPlainTextEdit* txtLOG = nullptr;
+    forms::TextBox* WinSockText = nullptr;
+    std::map<int, services::BrowserPane*> WebIE;
+    QTimer Form1_TimerENDFLAG;
+
+    QMenu* MENU_FILE = nullptr;
+    QAction* MENU_FILE_SAVEAS = nullptr;
+    QAction* MENU_FILE_END = nullptr;
+    QMenu* MENU_HELP = nullptr;
+    QAction* MENU_HELP_HELP = nullptr;
+    QAction* MENU_HELP_WWW = nullptr;
+    QAction* MENU_HELP_VERSION = nullptr;
+
+    // Outer geometry in twips and the window state (0 normal, 1 minimized, 2 maximized).
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+    int WindowState() const;
+    // Refuses (returns false) a state outside 0..2.
+    bool setWindowState(int state);
+    // The client area (below the menu bar) in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    QWidget* client() const { return centralWidget(); }
+
+    // Application lifecycle.
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    void Form1_TimerENDFLAG_Timer();
+    void MENU_FILE_END_Click();
+    bool Unloaded() const { return m_unloaded; }
+
+    // Card sources and preview.
+    void RefreshPreview();
+    void driveSD_Change();
+    void chk3DSSD_Click();
+    void cmdSDPATH_Click();
+    void chkBMPUse_Click(int index);
+    void txtQRText_Change();
+    CardsState cards;
+
+    // Export.
+    void MENU_FILE_SAVEAS_Click();
+
+    // Settings file.
+    bool LoadSettings();
+    void SaveSettings();
+    QString SettingsPath() const;
+    SettingsState settings;
+
+    // Desktop integration.
+    void MENU_HELP_HELP_Click();
+    void MENU_HELP_WWW_Click();
+    void MENU_HELP_VERSION_Click();
+    void txtLOG_MouseMove(int button, int shift, float x, float y);
+
+    // Background services.
+    void InitBrowserPanes();
+
+signals:
+    // Raised once the unload has finished and the window is released.
+    void UnloadFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void setFocusOrder();
+    void loadSettingsWithRetry();
+    bool anotherInstanceRunning();
+    void unloadNow();
+
+    std::unique_ptr<QLockFile> m_instanceLock;
+    bool m_unloading = false;
+    bool m_unloaded = false;
+    bool m_closeAllowed = false;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+// What the card sources remember between refreshes.
+struct CardsState {
+};

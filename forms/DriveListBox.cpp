@@ -1,0 +1,59 @@
+#include "forms/DriveListBox.h"
+
+#include <QStorageInfo>
+
+namespace forms {
+
+QStringList MountedVolumes()
+{
+    QStringList mounts;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            mounts << volume.rootPath();
+    }
+    mounts.removeDuplicates();
+    return mounts;
+}
+
+DriveListBox::DriveListBox(QWidget* parent, VolumeLister lister)
+    : QComboBox(parent), m_lister(lister ? std::move(lister) : VolumeLister(MountedVolumes))
+{
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::Change);
+    Refresh();
+}
+
+bool DriveListBox::setListIndex(int index)
+{
+    if (index < 0 || index >= count())
+        return false;
+    setCurrentIndex(index);
+    return true;
+}
+
+QString DriveListBox::MountPoint(int index) const
+{
+    return itemData(index).toString();
+}
+
+void DriveListBox::Refresh()
+{
+    const QString chosen = MountPoint(currentIndex());
+    const QStringList mounts = m_lister();
+    QSignalBlocker quiet(this);
+    clear();
+    for (const QString& mount : mounts)
+        addItem(mount, mount);
+    const int kept = findData(chosen);
+    setCurrentIndex(kept >= 0 ? kept : (count() > 0 ? 0 : -1));
+    quiet.unblock();
+    if (MountPoint(currentIndex()) != chosen && !chosen.isEmpty())
+        emit Change();
+}
+
+void DriveListBox::showPopup()
+{
+    Refresh();
+    QComboBox::showPopup();
+}
+
+}

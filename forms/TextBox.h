@@ -1,0 +1,28 @@
+#pragma once
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace forms {
+
+// Single-line text box with a free tag.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    QString Tag;
+};
+
+// Multi-line text box whose text model separates lines with CR LF, as the settings file
+// and the memo rules expect. Change is raised whenever the text changes.
+class MultiLineTextBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MultiLineTextBox(QWidget* parent = nullptr);
+    QString Text() const;
+    void setText(const QString& text);
+
+signals:
+    void Change();
+};
+
+}

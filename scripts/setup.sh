@@ -1,0 +1,34 @@
+# Shared set-up for scripts/run and scripts/test: installs missing Debian packages and
+# configures and builds the project in build/. Sourced, not run.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${MOSAIKO_BUILD_DIR:-$ROOT/build}
+
+APP_PACKAGES=(cmake g++ ninja-build qt6-base-dev libqt6svg6-dev fonts-ipafont-gothic)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages that are not installed yet; does nothing when all are there.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures (once) and builds the given build folder with extra CMake arguments.
+build_project() {
+  local dir=$1; shift
+  local generator=()
+  [ -f "$dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$ROOT" -B "$dir" "${generator[@]}" "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// What the settings file procedures remember between calls.
+struct SettingsState {
+};
