@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 using forms::TwipRect;
@@ -34,6 +35,13 @@ W* place(W* widget, double left, double top, double width, double height)
 qint32 roundHalfEven(double value)
 {
     return static_cast<qint32>(std::nearbyint(value));
+}
+
+// Window positions and sizes stay within what the window system can express (16 bits).
+int windowPixels(double twips)
+{
+    constexpr double limit = 32767.0 * forms::TwipsPerPixel;
+    return TwipsToPixels(std::clamp(twips, -limit, limit));
 }
 
 }
@@ -143,10 +151,10 @@ double Form1::Left() const { return PixelsToTwips(pos().x()); }
 double Form1::Top() const { return PixelsToTwips(pos().y()); }
 double Form1::Width() const { return PixelsToTwips(size().width()); }
 double Form1::Height() const { return PixelsToTwips(size().height()); }
-void Form1::setLeft(double twips) { move(TwipsToPixels(twips), pos().y()); }
-void Form1::setTop(double twips) { move(pos().x(), TwipsToPixels(twips)); }
-void Form1::setWidth(double twips) { setFixedWidth(std::max(1, TwipsToPixels(twips))); }
-void Form1::setHeight(double twips) { setFixedHeight(std::max(1, TwipsToPixels(twips))); }
+void Form1::setLeft(double twips) { move(windowPixels(twips), pos().y()); }
+void Form1::setTop(double twips) { move(pos().x(), windowPixels(twips)); }
+void Form1::setWidth(double twips) { setFixedWidth(std::max(1, windowPixels(twips))); }
+void Form1::setHeight(double twips) { setFixedHeight(std::max(1, windowPixels(twips))); }
 double Form1::ScaleWidth() const { return PixelsToTwips(client()->width()); }
 double Form1::ScaleHeight() const { return PixelsToTwips(client()->height()); }
 
@@ -164,8 +172,24 @@ bool Form1::setWindowState(int state)
     static constexpr Qt::WindowState states[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
     if (state < 0 || state > 2)
         return false;
+    // The border is fixed, and so is the size, except while the window is maximized.
+    if (state == 2)
+        setSizeFree();
+    else if (isMaximized())
+        setSizeFixedAtNormalBounds();
     QMainWindow::setWindowState(states[state]);
     return true;
+}
+
+void Form1::setSizeFree()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void Form1::setSizeFixedAtNormalBounds()
+{
+    setFixedSize(std::max(1, windowPixels(lngNormalWidth)), std::max(1, windowPixels(lngNormalHeight)));
 }
 
 void Form1::Form_Load()
@@ -308,8 +332,13 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Restored by the window manager from the maximized state.
+    const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
+    if (wasMaximized && windowState() == Qt::WindowNoState)
+        setSizeFixedAtNormalBounds();
+    Form_Resize();
 }
 
 void Form1::Form_Resize()

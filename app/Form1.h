@@ -146,6 +146,8 @@ private:
     void loadSettingsWithRetry();
     bool anotherInstanceRunning();
     void unloadNow();
+    void setSizeFree();
+    void setSizeFixedAtNormalBounds();
 
     std::unique_ptr<QLockFile> m_instanceLock;
     bool m_unloading = false;

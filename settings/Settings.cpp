@@ -1,6 +1,135 @@
 #include "app/Form1.h"
 
+#include "common/Module1.h"
+#include "common/VersionTag.h"
+#include "settings/SettingsFile.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <filesystem>
+
+using settings::Key;
+
+namespace {
+
+settings::Snapshot SnapshotOf(const Form1& form)
+{
+    settings::Snapshot s;
+    s.left = form.Left();
+    s.top = form.Top();
+    s.width = form.Width();
+    s.height = form.Height();
+    s.normalLeft = form.lngNormalLeft;
+    s.normalTop = form.lngNormalTop;
+    s.normalWidth = form.lngNormalWidth;
+    s.normalHeight = form.lngNormalHeight;
+    s.windowState = form.WindowState();
+    s.logSave = form.intLogSave;
+    s.driveSd = form.driveSD->ListIndex();
+    s.sd3ds = form.chk3DSSD->Value();
+    s.sdPath = form.txtSDPATH->text();
+    s.bmpUse1 = form.chkBMPUse[0]->Value();
+    s.bmpUse2 = form.chkBMPUse[1]->Value();
+    s.qrText = form.txtQRText->Text();
+    return s;
+}
+
+qint32 WholeTwips(double twips)
+{
+    return static_cast<qint32>(std::nearbyint(twips));
+}
+
+void RememberNormalBounds(Form1& form)
+{
+    form.lngNormalLeft = WholeTwips(form.Left());
+    form.lngNormalTop = WholeTwips(form.Top());
+    form.lngNormalWidth = WholeTwips(form.Width());
+    form.lngNormalHeight = WholeTwips(form.Height());
+}
+
+// Applies an integer setting; false when it is out of range or the window refuses it.
+bool ApplyInteger(Form1& form, Key key, const QString& value)
+{
+    const std::optional<int> number = settings::ReadInteger(value);
+    if (!number)
+        return false;
+    switch (key) {
+    case Key::WindowMode:
+        RememberNormalBounds(form);
+        return form.setWindowState(*number);
+    case Key::LogSave:
+        form.intLogSave = *number;
+        return true;
+    case Key::DriveSd: return form.driveSD->setListIndex(*number);
+    case Key::Sd3ds: return form.chk3DSSD->setValue(*number);
+    case Key::BmpUse1: return form.chkBMPUse[0]->setValue(*number);
+    case Key::BmpUse2: return form.chkBMPUse[1]->setValue(*number);
+    default: return false;
+    }
+}
+
+// Each value goes through the control's own change handling, as a user's change would.
+bool ApplySetting(Form1& form, Key key, const QString& value)
+{
+    switch (key) {
+    case Key::WindowX: form.setLeft(settings::ReadNumber(value)); return true;
+    case Key::WindowY: form.setTop(settings::ReadNumber(value)); return true;
+    case Key::WindowW: form.setWidth(settings::ReadNumber(value)); return true;
+    case Key::WindowH: form.setHeight(settings::ReadNumber(value)); return true;
+    case Key::SdPath: form.txtSDPATH->setText(value); return true;
+    case Key::QrText: form.txtQRText->setText(QString(value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"))); return true;
+    default: return ApplyInteger(form, key, value);
+    }
+}
+
+bool ApplyLine(Form1& form, const settings::Line& line)
+{
+    switch (line.kind) {
+    case settings::Line::Skip: return true;
+    case settings::Line::Malformed: return false;
+    case settings::Line::Message:
+        form.platform.messages.MsgBox(line.value, forms::vbOKOnly, ProgramTitle());
+        return true;
+    case settings::Line::Setting: return ApplySetting(form, line.key, line.value);
+    }
+    return false;
+}
+
+// Whether reading the value back would succeed, judged without applying it.
+bool WouldAccept(const Form1& form, Key key, const QString& value)
+{
+    if (!settings::IsIntegerKey(key))
+        return true;
+    const std::optional<int> number = settings::ReadInteger(value);
+    if (!number)
+        return false;
+    switch (key) {
+    case Key::LogSave: return true;
+    case Key::DriveSd: return *number >= 0 && *number < form.driveSD->ListCount();
+    default: return *number >= 0 && *number <= 2;
+    }
+}
+
+// Keeps the values behind the line at which reading stopped. A value that would stop the
+// next reading again is not kept: the write that follows gives the window's own value.
+void KeepUnreadValues(Form1& form, settings::LineReader& reader)
+{
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        const settings::Line line = settings::ClassifyLine(QString::fromLocal8Bit(bytes));
+        if (line.kind != settings::Line::Setting)
+            continue;
+        std::optional<QString>& kept = form.settings.kept[static_cast<int>(line.key)];
+        if (WouldAccept(form, line.key, line.value))
+            kept = line.value;
+        else
+            kept.reset();
+    }
+}
+
+}
 
 QString Form1::SettingsPath() const
 {
@@ -9,9 +138,42 @@ QString Form1::SettingsPath() const
 
 bool Form1::LoadSettings()
 {
-    return true;
+    settings.kept = {};
+    const QString path = SettingsPath();
+    // Only a regular file: a pipe or a device could block the start or never end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ToFsPath(path), error))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    settings::LineReader reader(file);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        if (!ApplyLine(*this, settings::ClassifyLine(QString::fromLocal8Bit(bytes)))) {
+            KeepUnreadValues(*this, reader);
+            return false;
+        }
+    }
+    return file.error() == QFileDevice::NoError;
 }
 
 void Form1::SaveSettings()
 {
+    if (intIniSkip == 1)
+        return;
+    settings::Values values = settings::ValuesToWrite(SnapshotOf(*this));
+    for (int i = 0; i < settings::KeyCount; ++i) {
+        if (settings.kept[i])
+            values[i] = *settings.kept[i];
+    }
+    const QByteArray bytes = settings::FileBytes(VersionTag(), values);
+    // Written beside the old file and renamed into place, so a failed write leaves the
+    // old file whole. The explicit flush matters: commit() alone renames the new file into
+    // place even when writing out its buffer failed (a full disk).
+    QSaveFile file(SettingsPath());
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+        return;
+    platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。"), forms::vbExclamation,
+                             QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
 }

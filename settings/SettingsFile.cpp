@@ -1,0 +1,329 @@
+#include "settings/SettingsFile.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
+
+namespace settings {
+
+namespace {
+
+constexpr std::array<QLatin1StringView, KeyCount> KeyNames{
+    QLatin1StringView("window_x"),  QLatin1StringView("window_y"),    QLatin1StringView("window_w"),
+    QLatin1StringView("window_h"),  QLatin1StringView("window_mode"), QLatin1StringView("logsave"),
+    QLatin1StringView("drivesd"),   QLatin1StringView("3dssdcard"),   QLatin1StringView("sdpath"),
+    QLatin1StringView("bmpuse1"),   QLatin1StringView("bmpuse2"),     QLatin1StringView("qrtext"),
+};
+
+double RoundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
+
+// Keys match in any letter case; only ASCII letters have a case here.
+bool StartsWithLower(QStringView text, QLatin1StringView lower)
+{
+    if (text.size() < lower.size())
+        return false;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c += u'a' - u'A';
+        if (c != lower[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+bool EqualsLower(QStringView text, QLatin1StringView lower)
+{
+    return text.size() == lower.size() && StartsWithLower(text, lower);
+}
+
+// Walks a value from left to right, passing over blanks, tabs and line feeds.
+class Cursor {
+public:
+    explicit Cursor(QStringView text) : m_text(text) { skipBlanks(); }
+    char16_t peek() const { return m_pos < m_text.size() ? m_text[m_pos].unicode() : u'\0'; }
+    void advance()
+    {
+        ++m_pos;
+        skipBlanks();
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == u' ' || m_text[m_pos] == u'\t' || m_text[m_pos] == u'\n'))
+            ++m_pos;
+    }
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+bool IsDecimalDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int DigitValue(char16_t c, int base)
+{
+    int value = -1;
+    if (IsDecimalDigit(c))
+        value = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+        value = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+        value = c - u'A' + 10;
+    return value < base ? value : -1;
+}
+
+double ReadRadix(Cursor& in, int base)
+{
+    double value = 0;
+    for (int digit; (digit = DigitValue(in.peek(), base)) >= 0; in.advance())
+        value = value * base + digit;
+    return value;
+}
+
+// Appends the decimal digits under the cursor; false when there were none.
+bool TakeDigits(Cursor& in, std::string& text)
+{
+    bool any = false;
+    for (; IsDecimalDigit(in.peek()); in.advance()) {
+        text += static_cast<char>(in.peek());
+        any = true;
+    }
+    return any;
+}
+
+void TakeSign(Cursor& in, std::string& text)
+{
+    if (in.peek() == u'+' || in.peek() == u'-') {
+        text += static_cast<char>(in.peek());
+        in.advance();
+    }
+}
+
+double ParseDecimal(const std::string& text)
+{
+    // The reader must not follow the user's locale, whose decimal point may be ",".
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
+double ReadDecimal(Cursor& in)
+{
+    std::string text;
+    TakeSign(in, text);
+    bool digits = TakeDigits(in, text);
+    if (in.peek() == u'.') {
+        text += '.';
+        in.advance();
+        digits = TakeDigits(in, text) || digits;
+    }
+    if (!digits)
+        return 0;
+    const char16_t marker = in.peek();
+    if (marker == u'e' || marker == u'E' || marker == u'd' || marker == u'D') {
+        in.advance();
+        std::string exponent = "e";
+        TakeSign(in, exponent);
+        if (TakeDigits(in, exponent))
+            text += exponent;
+    }
+    return ParseDecimal(text);
+}
+
+}
+
+QString KeyName(Key key)
+{
+    return KeyNames[static_cast<int>(key)];
+}
+
+bool IsIntegerKey(Key key)
+{
+    switch (key) {
+    case Key::WindowMode:
+    case Key::LogSave:
+    case Key::DriveSd:
+    case Key::Sd3ds:
+    case Key::BmpUse1:
+    case Key::BmpUse2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TwipsText(double twips)
+{
+    return QString::number(static_cast<qint64>(RoundHalfEven(twips)));
+}
+
+Values ValuesToWrite(const Snapshot& s)
+{
+    const bool normal = s.windowState == 0;
+    const double left = RoundHalfEven(normal ? s.left : s.normalLeft);
+    const double top = RoundHalfEven(normal ? s.top : s.normalTop);
+    Values values;
+    auto set = [&values](Key key, const QString& text) { values[static_cast<int>(key)] = text; };
+    set(Key::WindowX, TwipsText(left < -299 ? 0 : left));
+    set(Key::WindowY, TwipsText(top < -290 ? 0 : top));
+    set(Key::WindowW, TwipsText(normal ? s.width : s.normalWidth));
+    set(Key::WindowH, TwipsText(normal ? s.height : s.normalHeight));
+    set(Key::WindowMode, QString::number(s.windowState == 2 ? 2 : 0));
+    set(Key::LogSave, QString::number(s.logSave));
+    set(Key::DriveSd, QString::number(s.driveSd));
+    set(Key::Sd3ds, QString::number(s.sd3ds));
+    set(Key::SdPath, s.sdPath);
+    set(Key::BmpUse1, QString::number(s.bmpUse1));
+    set(Key::BmpUse2, QString::number(s.bmpUse2));
+    set(Key::QrText, QString(s.qrText).replace(QStringLiteral("\r\n"), QStringLiteral("\t")));
+    return values;
+}
+
+QByteArray FileBytes(const QString& versionTag, const Values& values)
+{
+    const QString comment = QStringLiteral(";---") + versionTag + QStringLiteral(" 設定ファイル\r\n");
+    QString text = comment;
+    for (int i = 0; i < KeyCount; ++i)
+        text += KeyNames[i] + QLatin1Char('=') + values[i] + QStringLiteral("\r\n");
+    text += comment;
+    return text.toLocal8Bit();
+}
+
+double ReadNumber(QStringView text)
+{
+    Cursor in(text);
+    if (in.peek() != u'&')
+        return ReadDecimal(in);
+    in.advance();
+    const char16_t radix = in.peek();
+    in.advance();
+    if (radix == u'h' || radix == u'H')
+        return ReadRadix(in, 16);
+    if (radix == u'o' || radix == u'O')
+        return ReadRadix(in, 8);
+    return 0;
+}
+
+std::optional<int> ReadInteger(QStringView text)
+{
+    const double rounded = RoundHalfEven(ReadNumber(text));
+    if (!(rounded >= -32768 && rounded <= 32767))
+        return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+Line ClassifyLine(const QString& line)
+{
+    enum Prefix { Window, LogSave, DriveSd, Sd3ds, SdPath, BmpUse, QrText, IniValue, Ini, None };
+    static constexpr std::array<QLatin1StringView, None> prefixes{
+        QLatin1StringView("window_"), QLatin1StringView("logsave="), QLatin1StringView("drivesd="),
+        QLatin1StringView("3dssdcard="), QLatin1StringView("sdpath="), QLatin1StringView("bmpuse"),
+        QLatin1StringView("qrtext="), QLatin1StringView("ini="), QLatin1StringView("ini"),
+    };
+    if (line.startsWith(u';'))
+        return {};
+    int prefix = Window;
+    while (prefix < None && !StartsWithLower(line, prefixes[prefix]))
+        ++prefix;
+    if (prefix == None)
+        return {};
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return {Line::Malformed, Key::WindowX, QString()};
+    if (equals == line.size() - 1)
+        return {};
+    // The key behind a general prefix runs up to and including the first "=".
+    const QStringView key = QStringView(line).sliced(prefixes[prefix].size(), equals + 1 - prefixes[prefix].size());
+    const QString value = line.sliced(equals + 1);
+    auto setting = [&value](Key k) { return Line{Line::Setting, k, value}; };
+    switch (prefix) {
+    case Window:
+        if (EqualsLower(key, QLatin1StringView("x=")))
+            return setting(Key::WindowX);
+        if (EqualsLower(key, QLatin1StringView("y=")))
+            return setting(Key::WindowY);
+        if (EqualsLower(key, QLatin1StringView("w=")))
+            return setting(Key::WindowW);
+        if (EqualsLower(key, QLatin1StringView("h=")))
+            return setting(Key::WindowH);
+        if (EqualsLower(key, QLatin1StringView("mode=")))
+            return setting(Key::WindowMode);
+        return {};
+    case LogSave: return setting(Key::LogSave);
+    case DriveSd: return setting(Key::DriveSd);
+    case Sd3ds: return setting(Key::Sd3ds);
+    case SdPath: return setting(Key::SdPath);
+    case BmpUse:
+        if (EqualsLower(key, QLatin1StringView("1=")))
+            return setting(Key::BmpUse1);
+        if (EqualsLower(key, QLatin1StringView("2=")))
+            return setting(Key::BmpUse2);
+        return {};
+    case QrText: return setting(Key::QrText);
+    case IniValue: return {Line::Message, Key::WindowX, value};
+    case Ini:
+        if (key == u"\?\?\?=")
+            return {Line::Message, Key::WindowX, value};
+        return {};
+    }
+    return {};
+}
+
+LineReader::LineReader(QIODevice& device, qsizetype chunkSize)
+    : m_device(device), m_chunkSize(std::max<qsizetype>(1, chunkSize))
+{
+}
+
+bool LineReader::next(QByteArray& line)
+{
+    auto take = [this, &line](qsizetype end, qsizetype nextLine) {
+        line = m_buffer.sliced(m_pos, end - m_pos);
+        m_pos = nextLine;
+        return true;
+    };
+    qsizetype searched = 0;  // bytes of this line already searched for a CR
+    for (;;) {
+        const qsizetype cr = m_buffer.indexOf('\r', m_pos + searched);
+        if (cr < 0) {
+            searched = m_buffer.size() - m_pos;
+            if (fill())
+                continue;
+            if (searched == 0)
+                return false;
+            return take(m_buffer.size(), m_buffer.size());
+        }
+        if (cr + 1 == m_buffer.size()) {
+            // Whether an LF follows decides where the next line begins.
+            searched = cr - m_pos;
+            if (fill())
+                continue;
+            return take(cr, cr + 1);
+        }
+        return take(cr, cr + 1 + (m_buffer[cr + 1] == '\n' ? 1 : 0));
+    }
+}
+
+bool LineReader::fill()
+{
+    if (m_atEnd)
+        return false;
+    const QByteArray chunk = m_device.read(m_chunkSize);
+    if (chunk.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    m_buffer += chunk;
+    return true;
+}
+
+}

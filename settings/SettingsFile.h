@@ -1,0 +1,94 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+class QIODevice;
+
+// The rules of the settings file that need no window: the lines it holds, how a line
+// read back is understood, and how its numbers are read.
+namespace settings {
+
+// The settings in the order in which they are written.
+enum class Key { WindowX, WindowY, WindowW, WindowH, WindowMode, LogSave, DriveSd, Sd3ds, SdPath, BmpUse1, BmpUse2, QrText };
+inline constexpr int KeyCount = 12;
+
+// The text behind each key's "=", indexed by Key.
+using Values = std::array<QString, KeyCount>;
+
+// "window_x" ... "qrtext".
+QString KeyName(Key key);
+// Whether the key's value is read as an integer (rounded, within -32768..32767).
+bool IsIntegerKey(Key key);
+
+// What is written for the window and its controls. While the window is not in its
+// normal state its geometry is written from the remembered normal bounds.
+struct Snapshot {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    double normalLeft = 0;
+    double normalTop = 0;
+    double normalWidth = 0;
+    double normalHeight = 0;
+    int windowState = 0;  // 0 normal, 1 minimized, 2 maximized
+    int logSave = 1;
+    int driveSd = 0;
+    int sd3ds = 1;
+    QString sdPath;
+    int bmpUse1 = 0;
+    int bmpUse2 = 0;
+    QString qrText;  // lines separated by CR LF
+};
+
+// A number of twips as written: rounded to a whole twip, halves to the even neighbour.
+QString TwipsText(double twips);
+Values ValuesToWrite(const Snapshot& snapshot);
+// The fourteen lines, each ending in CR LF, in the system's 8-bit encoding.
+QByteArray FileBytes(const QString& versionTag, const Values& values);
+
+// The lenient number reader: blanks, tabs and line feeds anywhere are passed over; an
+// optional sign, digits, "." and digits, an exponent with E or D; "&H" hexadecimal and
+// "&O" octal integers. Reading stops at the first character that does not fit; no number
+// reads as 0. Beyond the range of a double it gives an infinity, below it 0.
+double ReadNumber(QStringView text);
+// The number rounded half to even; empty outside -32768..32767.
+std::optional<int> ReadInteger(QStringView text);
+
+// One line as the reader understands it.
+struct Line {
+    enum Kind {
+        Skip,       // comment, empty value, unknown key or no known prefix
+        Malformed,  // a known prefix without any "="
+        Setting,    // key and value
+        Message,    // "ini=" or "ini???=": the value is shown
+    };
+    Kind kind = Skip;
+    Key key = Key::WindowX;
+    QString value;
+};
+Line ClassifyLine(const QString& line);
+
+// Reads the lines of a device: a line ends at CR or at CR LF, a lone LF stays in the
+// line, and the last line needs no end. Holds no more than one line and one chunk.
+class LineReader {
+public:
+    explicit LineReader(QIODevice& device, qsizetype chunkSize = 64 * 1024);
+    // The next line without its end; false at the end of the device.
+    bool next(QByteArray& line);
+
+private:
+    bool fill();
+
+    QIODevice& m_device;
+    const qsizetype m_chunkSize;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+};
+
+}

@@ -1,0 +1,145 @@
+#include "settings/SettingsFile.h"
+
+#include <QBuffer>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace settings;
+
+TEST(NumberReader, ReadsLeniently)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char16_t* text;
+        double expected;
+    } cases[] = {
+        {u"", 0},           {u"abc", 0},        {u"12abc", 12},      {u" 1 2\t3\n4", 1234},
+        {u"-5", -5},        {u"- 5", -5},       {u"+7", 7},          {u"--5", 0},
+        {u"1.5", 1.5},      {u".5", 0.5},       {u"5.", 5},          {u".", 0},
+        {u"1.2.3", 1.2},    {u"1e3", 1000},     {u"1D3", 1000},      {u"2.5E-1", 0.25},
+        {u"1 e - 2", 0.01}, {u"1e", 1},         {u"1e+", 1},         {u"1,5", 1},
+        {u"&HFF", 255},     {u"&hff", 255},     {u"& H 1 0", 16},    {u"&O17", 15},
+        {u"&o8", 0},        {u"&H", 0},         {u"&Z1", 0},         {u"-&H10", 0},
+        {u"１２", 0},       {u"1e400", inf},    {u"-1e400", -inf},   {u"1e-400", 0},
+        {u"0e99999999999999999999", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadNumber(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(NumberReader, IntegersRoundHalfToEvenWithinSixteenBits)
+{
+    const struct {
+        const char16_t* text;
+        std::optional<int> expected;
+    } cases[] = {
+        {u"2.5", 2},          {u"3.5", 4},           {u"-2.5", -2},          {u"0.5", 0},
+        {u"32767", 32767},    {u"32768", {}},        {u"32767.5", {}},       {u"-32768", -32768},
+        {u"-32768.5", -32768}, {u"-32769", {}},      {u"1e400", {}},         {u"&H7FFF", 32767},
+        {u"&HFFFF", {}},      {u"junk", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadInteger(QStringView(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(SettingsWriter, GeometryBoundsAndRounding)
+{
+    const struct {
+        double left, top, width;
+        const char *x, *y, *w;
+    } cases[] = {
+        {-300, -291, 100, "0", "0", "100"},
+        {-299, -290, 100, "-299", "-290", "100"},
+        {-299.5, 0, 12702.5, "0", "0", "12702"},
+        {-298.5, -0.5, 12703.5, "-298", "0", "12704"},
+        {480000, 360000, 1, "480000", "360000", "1"},
+    };
+    for (const auto& c : cases) {
+        Snapshot s;
+        s.left = c.left;
+        s.top = c.top;
+        s.width = c.width;
+        const Values v = ValuesToWrite(s);
+        EXPECT_EQ(v[int(Key::WindowX)], QLatin1String(c.x)) << c.left;
+        EXPECT_EQ(v[int(Key::WindowY)], QLatin1String(c.y)) << c.top;
+        EXPECT_EQ(v[int(Key::WindowW)], QLatin1String(c.w)) << c.width;
+    }
+}
+
+TEST(SettingsWriter, OutsideTheNormalStateTheNormalBoundsAreWritten)
+{
+    Snapshot s;
+    s.left = 1;
+    s.top = 2;
+    s.width = 3;
+    s.height = 4;
+    s.normalLeft = -600;
+    s.normalTop = 20;
+    s.normalWidth = 30;
+    s.normalHeight = 40;
+    for (const auto& [state, mode] : {std::pair{1, "0"}, std::pair{2, "2"}}) {
+        s.windowState = state;
+        const Values v = ValuesToWrite(s);
+        EXPECT_EQ(v[int(Key::WindowX)], u"0");
+        EXPECT_EQ(v[int(Key::WindowY)], u"20");
+        EXPECT_EQ(v[int(Key::WindowW)], u"30");
+        EXPECT_EQ(v[int(Key::WindowH)], u"40");
+        EXPECT_EQ(v[int(Key::WindowMode)], QLatin1String(mode));
+    }
+}
+
+TEST(SettingsWriter, MemoLineBreaksBecomeTabs)
+{
+    Snapshot s;
+    s.qrText = QStringLiteral("一\r\n\r\n二\tx\r\n");
+    EXPECT_EQ(ValuesToWrite(s)[int(Key::QrText)], QStringLiteral("一\t\t二\tx\t"));
+}
+
+namespace {
+
+QList<QByteArray> ReadLines(const QByteArray& bytes, qsizetype chunk)
+{
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(device, chunk);
+    QList<QByteArray> lines;
+    for (QByteArray line; reader.next(line);)
+        lines << line;
+    return lines;
+}
+
+}
+
+TEST(LineReader, LinesEndAtCrOrCrLfAndKeepALoneLf)
+{
+    const struct {
+        QByteArray input;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\nb\r\n", {"a\nb"}},
+        {"a\r\n\nb", {"a", "\nb"}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n", {"\n"}},
+        {"x\r\nyy\rzzz\r\n\r", {"x", "yy", "zzz", ""}},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype chunk : {1, 2, 3, 65536})
+            EXPECT_EQ(ReadLines(c.input, chunk), c.lines) << c.input.toPercentEncoding().toStdString() << " chunk " << chunk;
+    }
+}
+
+TEST(LineReader, LongLinesAcrossManyChunks)
+{
+    const QByteArray longLine(300000, 'x');
+    EXPECT_EQ(ReadLines(longLine + "\r\n" + longLine, 4096), (QList<QByteArray>{longLine, longLine}));
+}

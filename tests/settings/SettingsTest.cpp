@@ -1,0 +1,423 @@
+#include "app/Form1.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using testsupport::ScriptedMessageBoxes;
+using testsupport::ScriptedPlatform;
+using testsupport::TempFolder;
+
+namespace {
+
+const QString DefaultMemo = QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。");
+const QString WriteErrorTitle = QStringLiteral("設定ファイル作成エラー - Mosaiko");
+const QString WriteError = QStringLiteral("設定ファイルを作成できません。");
+const QString SkipWarning = QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。");
+
+// One run of the program over an application folder.
+struct ProgramRun {
+    explicit ProgramRun(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
+    void exit()
+    {
+        form.MENU_FILE_END_Click();
+        form.Form1_TimerENDFLAG_Timer();
+        ASSERT_TRUE(form.Unloaded());
+    }
+    // The boxes about the settings file, in the order shown.
+    QStringList settingsMessages() const
+    {
+        QStringList prompts;
+        for (const auto& box : scripted.messages.shown) {
+            if (box.title == WriteErrorTitle) {
+                EXPECT_EQ(box.style, forms::vbExclamation);
+                prompts << box.prompt;
+            }
+        }
+        return prompts;
+    }
+    ScriptedPlatform scripted;
+    Form1 form;
+};
+
+QByteArray Lines(std::initializer_list<const char*> lines)
+{
+    QByteArray bytes;
+    for (const char* line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+QStringList FileLines(const TempFolder& folder)
+{
+    return QString::fromUtf8(folder.read(QStringLiteral("Mosaiko.ini"))).split(QStringLiteral("\r\n"));
+}
+
+}
+
+TEST(SettingsFile, KnownStateIsWrittenByteForByte)
+{
+    TempFolder folder;
+    ProgramRun run(folder.exePath());
+    Form1& form = run.form;
+    form.setLeft(1500);
+    form.setTop(750);
+    form.setWidth(9000);
+    form.setHeight(6000);
+    form.driveSD->setListIndex(0);
+    form.chk3DSSD->setValue(0);
+    form.txtSDPATH->setText(QStringLiteral("/media/カード/"));
+    form.chkBMPUse[0]->setValue(1);
+    form.chkBMPUse[1]->setValue(2);
+    form.txtQRText->setText(QStringLiteral("一行目\r\n二行目 "));
+    form.intLogSave = -3;
+    form.SaveSettings();
+    const QByteArray expected = QStringLiteral(
+        ";---Mosaiko Version 0.0.2 設定ファイル\r\n"
+        "window_x=1500\r\n"
+        "window_y=750\r\n"
+        "window_w=9000\r\n"
+        "window_h=6000\r\n"
+        "window_mode=0\r\n"
+        "logsave=-3\r\n"
+        "drivesd=0\r\n"
+        "3dssdcard=0\r\n"
+        "sdpath=/media/カード/\r\n"
+        "bmpuse1=1\r\n"
+        "bmpuse2=2\r\n"
+        "qrtext=一行目\t二行目 \r\n"
+        ";---Mosaiko Version 0.0.2 設定ファイル\r\n").toUtf8();
+    EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), expected);
+    EXPECT_TRUE(run.scripted.messages.shown.empty());
+}
+
+TEST(SettingsFile, SettingsFileIsNamedAfterTheExecutable)
+{
+    TempFolder folder;
+    ProgramRun run(folder.file(QStringLiteral("Other.bin")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("Other.ini")));
+    EXPECT_FALSE(folder.exists(QStringLiteral("Mosaiko.ini")));
+}
+
+TEST(SettingsFile, FirstStartWritesTheDefaultsSilently)
+{
+    TempFolder folder;
+    ProgramRun run(folder.exePath());
+    EXPECT_TRUE(run.scripted.messages.shown.empty());
+    EXPECT_EQ(run.form.lngRet, 1);
+    EXPECT_EQ(run.form.intIniSkip, 0);
+    const QStringList lines = FileLines(folder);
+    ASSERT_EQ(lines.size(), 15);  // fourteen lines and nothing behind the last CR LF
+    // 12700 twips is not a whole number of pixels; the nearest is 847 px.
+    EXPECT_EQ(lines[3], u"window_w=12705");
+    EXPECT_EQ(lines[4], u"window_h=10800");
+    EXPECT_EQ(lines[5], u"window_mode=0");
+    EXPECT_EQ(lines[6], u"logsave=1");
+    EXPECT_EQ(lines[8], u"3dssdcard=1");
+    EXPECT_EQ(lines[9], u"sdpath=/private/Nintendo 3DS/app/ASJJ/");
+    EXPECT_EQ(lines[12], u"qrtext=QR画像の\t余白にメモを\t残せます。");
+    EXPECT_EQ(lines[14], u"");
+}
+
+TEST(SettingsFile, RoundTripRestoresTheWindowAndItsChoices)
+{
+    TempFolder folder;
+    const QString memo = QStringLiteral("メモ\r\n\r\n  二行目");
+    int lastDrive = 0;
+    {
+        ProgramRun first(folder.exePath());
+        Form1& form = first.form;
+        lastDrive = form.driveSD->ListCount() - 1;
+        form.setLeft(1200);
+        form.setTop(-4500);  // off the top of the screen: comes back at 0
+        form.setWidth(9015);
+        form.setHeight(7500);
+        form.driveSD->setListIndex(lastDrive);
+        form.chk3DSSD->setValue(0);
+        form.txtSDPATH->setText(QStringLiteral("/home/ユーザー/カード/"));
+        form.chkBMPUse[0]->setValue(1);
+        form.chkBMPUse[1]->setValue(1);
+        form.txtQRText->setText(memo);
+        first.exit();
+    }
+    ProgramRun second(folder.exePath());
+    Form1& form = second.form;
+    EXPECT_TRUE(second.scripted.messages.shown.empty());
+    EXPECT_EQ(form.Left(), 1200);
+    EXPECT_EQ(form.Top(), 0);
+    EXPECT_EQ(form.Width(), 9015);
+    EXPECT_EQ(form.Height(), 7500);
+    EXPECT_EQ(form.WindowState(), 0);
+    EXPECT_EQ(form.lngNormalLeft, 1200);
+    EXPECT_EQ(form.driveSD->ListIndex(), lastDrive);
+    EXPECT_EQ(form.chk3DSSD->Value(), 0);
+    EXPECT_EQ(form.txtSDPATH->text(), QStringLiteral("/home/ユーザー/カード/"));
+    EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(form.chkBMPUse[1]->Value(), 1);
+    EXPECT_EQ(form.txtQRText->Text(), memo);
+}
+
+TEST(SettingsFile, MinimizedWindowComesBackNormalAtItsStartBounds)
+{
+    TempFolder folder;
+    qint32 startLeft = 0, startWidth = 0;
+    {
+        ProgramRun first(folder.exePath());
+        first.form.setLeft(3000);
+        first.form.setWidth(6000);
+        startLeft = first.form.lngNormalLeft;
+        startWidth = first.form.lngNormalWidth;
+        ASSERT_TRUE(first.form.setWindowState(1));
+        first.exit();
+    }
+    EXPECT_EQ(FileLines(folder)[5], u"window_mode=0");
+    ProgramRun second(folder.exePath());
+    EXPECT_EQ(second.form.WindowState(), 0);
+    EXPECT_EQ(second.form.Left(), std::max(startLeft, 0));
+    EXPECT_EQ(second.form.Width(), startWidth);
+}
+
+TEST(SettingsFile, MaximizedFromTheFileKeepsTheGeometryLinesAsNormalBounds)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Mosaiko.ini"),
+                 Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=6000", "window_mode=2"}));
+    {
+        ProgramRun first(folder.exePath());
+        EXPECT_EQ(first.form.WindowState(), 2);
+        EXPECT_EQ(first.form.lngNormalLeft, 1500);
+        EXPECT_EQ(first.form.lngNormalTop, 750);
+        EXPECT_EQ(first.form.lngNormalWidth, 9000);
+        EXPECT_EQ(first.form.lngNormalHeight, 6000);
+        // A fixed size would keep the window from filling the screen.
+        EXPECT_GT(first.form.maximumWidth(), first.form.minimumWidth());
+        first.exit();
+    }
+    const QStringList lines = FileLines(folder);
+    EXPECT_EQ(lines.mid(1, 5), (QStringList{QStringLiteral("window_x=1500"), QStringLiteral("window_y=750"),
+                                            QStringLiteral("window_w=9000"), QStringLiteral("window_h=6000"),
+                                            QStringLiteral("window_mode=2")}));
+    ProgramRun second(folder.exePath());
+    ASSERT_EQ(second.form.WindowState(), 2);
+    ASSERT_TRUE(second.form.setWindowState(0));
+    EXPECT_EQ(second.form.Width(), 9000);
+    EXPECT_EQ(second.form.minimumWidth(), second.form.maximumWidth());
+}
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QByteArray file;
+    bool succeeds;
+    std::function<void(const Form1&, const ScriptedMessageBoxes&)> check;
+};
+
+QStringList Prompts(const ScriptedMessageBoxes& boxes)
+{
+    QStringList prompts;
+    for (const auto& box : boxes.shown) {
+        EXPECT_EQ(box.style, forms::vbOKOnly);
+        EXPECT_EQ(box.title, u"Mosaiko");
+        prompts << box.prompt;
+    }
+    return prompts;
+}
+
+auto Unchanged = [](const Form1& form, const ScriptedMessageBoxes& boxes) {
+    EXPECT_EQ(form.Width(), 12705);
+    EXPECT_EQ(form.chkBMPUse[0]->Value(), 0);
+    EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);
+    EXPECT_EQ(form.chk3DSSD->Value(), 1);
+    EXPECT_EQ(form.txtSDPATH->text(), u"/private/Nintendo 3DS/app/ASJJ/");
+    EXPECT_EQ(form.txtQRText->Text(), DefaultMemo);
+    EXPECT_EQ(form.intLogSave, 1);
+    EXPECT_TRUE(boxes.shown.empty());
+};
+
+auto Pages = [](int first, int second) {
+    return [first, second](const Form1& form, const ScriptedMessageBoxes&) {
+        EXPECT_EQ(form.chkBMPUse[0]->Value(), first);
+        EXPECT_EQ(form.chkBMPUse[1]->Value(), second);
+    };
+};
+
+const ReadCase ReadCases[] = {
+    {"key in any case", Lines({"WINDOW_W=9000", "BmpUse2=1"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.Width(), 9000);
+         EXPECT_EQ(form.chkBMPUse[1]->Value(), 1);
+     }},
+    {"empty values are skipped", Lines({"window_w=", "sdpath=", "qrtext=", "ini=", "bmpuse1="}), true, Unchanged},
+    {"unknown keys are skipped", Lines({"bmpuse3=1", "window_z=5", "color=1", "window_w =5", "inifile=1"}), true, Unchanged},
+    {"comments and blanks before a key", Lines({";bmpuse1=1", " bmpuse2=1", "\tlogsave=5"}), true, Unchanged},
+    {"junk bytes", QByteArray("\xff\xfe\x00\x01garbage\r\n\x80\x81\r\n\xc3", 18), true, Unchanged},
+    {"empty file", QByteArray(), true, Unchanged},
+    {"known prefix without =", Lines({"window_w"}), false, Unchanged},
+    {"ini prefix without =", Lines({"initial"}), false, Unchanged},
+    {"bmpuse prefix without =", Lines({"bmpuse1 1"}), false, Unchanged},
+    {"drive outside the list", Lines({"drivesd=40"}), false, Unchanged},
+    {"negative drive", Lines({"drivesd=-1"}), false, Unchanged},
+    {"check value outside 0..2", Lines({"bmpuse1=3"}), false, Unchanged},
+    {"negative check value", Lines({"3dssdcard=-1"}), false, Unchanged},
+    {"window state outside 0..2", Lines({"window_mode=3"}), false, Unchanged},
+    {"integer out of range", Lines({"logsave=32768"}), false, Unchanged},
+    {"lowest integer", Lines({"logsave=-32768"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) { EXPECT_EQ(form.intLogSave, -32768); }},
+    {"lines before a failure stay applied, lines behind it are not",
+     Lines({"bmpuse1=1", "bmpuse2=7", "3dssdcard=0"}), false,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+         EXPECT_EQ(form.chk3DSSD->Value(), 1);
+     }},
+    {"integers round half to even", Lines({"bmpuse1=1.5", "bmpuse2=2.5", "3dssdcard=0.5"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.chkBMPUse[0]->Value(), 2);
+         EXPECT_EQ(form.chkBMPUse[1]->Value(), 2);
+         EXPECT_EQ(form.chk3DSSD->Value(), 0);
+     }},
+    {"lenient numbers", Lines({"window_w= 9 0 0\t0,5", "bmpuse1=&H1", "bmpuse2=x"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.Width(), 9000);
+         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+         EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);
+     }},
+    {"the later of two lines wins", Lines({"bmpuse1=1", "bmpuse1=2"}), true, Pages(2, 0)},
+    {"a lone LF stays in the line", QByteArray("bmpuse1=1\nbmpuse2=1\r\n"), true, Pages(1, 0)},
+    {"a lone CR ends the line", QByteArray("bmpuse1=1\rbmpuse2=1"), true, Pages(1, 1)},
+    {"text values are taken untrimmed", Lines({"sdpath= /media/sd/ ", "qrtext=a\t\tb \t"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.txtSDPATH->text(), u" /media/sd/ ");
+         EXPECT_EQ(form.txtQRText->Text(), u"a\r\n\r\nb \r\n");
+     }},
+    {"ini lines show their value", Lines({"ini=abc", "INI\?\?\?=d=e", "ini\?\?=x", "ini=", "bmpuse1=1"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes& boxes) {
+         EXPECT_EQ(Prompts(boxes), (QStringList{QStringLiteral("abc"), QStringLiteral("d=e")}));
+         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+     }},
+    {"window_mode stores the normal bounds",
+     Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=6000", "window_mode=0", "window_x=3000"}), true,
+     [](const Form1& form, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(form.Left(), 3000);
+         EXPECT_EQ(form.lngNormalLeft, 1500);
+         EXPECT_EQ(form.lngNormalTop, 750);
+         EXPECT_EQ(form.lngNormalWidth, 9000);
+         EXPECT_EQ(form.lngNormalHeight, 6000);
+     }},
+};
+
+}
+
+TEST(SettingsFile, ReadingRules)
+{
+    for (const ReadCase& c : ReadCases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ProgramRun run(folder.exePath());
+        folder.write(QStringLiteral("Mosaiko.ini"), c.file);
+        run.scripted.messages.shown.clear();
+        EXPECT_EQ(run.form.LoadSettings(), c.succeeds);
+        c.check(run.form, run.scripted.messages);
+    }
+}
+
+TEST(SettingsFile, ReadingFailsAtOnceOnWhatIsNoReadableFile)
+{
+    TempFolder folder;
+    ProgramRun run(folder.exePath());
+    const QString ini = folder.file(QStringLiteral("Mosaiko.ini"));
+    const std::function<void()> replacements[] = {
+        [] {},
+        [&] { QDir().mkdir(ini); },
+        [&] { ASSERT_EQ(mkfifo(QFile::encodeName(ini).constData(), 0600), 0); },
+        [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ini)); },
+    };
+    for (const auto& replace : replacements) {
+        QFile::remove(ini);
+        QDir().rmdir(ini);
+        replace();
+        run.form.chkBMPUse[0]->setValue(2);
+        EXPECT_FALSE(run.form.LoadSettings());
+        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 2);
+    }
+}
+
+TEST(SettingsFile, UnwritableFolderWarnsTwiceAndWritesNothingAtExit)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("plain-file"), "x");
+    ProgramRun run(folder.file(QStringLiteral("plain-file/Mosaiko")));
+    EXPECT_EQ(run.settingsMessages(), (QStringList{WriteError, SkipWarning}));
+    EXPECT_EQ(run.form.intIniSkip, 1);
+    run.exit();
+    EXPECT_EQ(run.settingsMessages().size(), 2);
+    EXPECT_EQ(folder.read(QStringLiteral("plain-file")), "x");
+}
+
+TEST(SettingsFile, SettingsPathTakenByAFolderWarnsTwiceAndLeavesNoLitter)
+{
+    TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Mosaiko.ini")));
+    ProgramRun run(folder.exePath());
+    EXPECT_EQ(run.settingsMessages(), (QStringList{WriteError, SkipWarning}));
+    run.exit();
+    EXPECT_EQ(run.settingsMessages().size(), 2);
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Mosaiko.ini"))).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Mosaiko.ini*")}, QDir::Files), QStringList());
+}
+
+TEST(SettingsFile, FailedWriteKeepsThePreviousFileWhole)
+{
+    TempFolder folder;
+    ProgramRun run(folder.exePath());
+    const QByteArray before = folder.read(QStringLiteral("Mosaiko.ini"));
+    run.form.chkBMPUse[0]->setValue(1);
+    // A full disk: no file of this process may grow beyond 40 bytes.
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = previous;
+    tight.rlim_cur = 40;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    run.form.SaveSettings();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(run.settingsMessages(), QStringList{WriteError});
+    EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), before);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Mosaiko.ini*")}, QDir::Files),
+              QStringList{QStringLiteral("Mosaiko.ini")});
+    run.form.SaveSettings();
+    EXPECT_TRUE(FileLines(folder).contains(u"bmpuse1=1"));
+}
+
+TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Mosaiko.ini"),
+                 Lines({";---Mosaiko Version 0.0.2 設定ファイル", "window_x=1500", "window_y=750", "window_w=9000",
+                        "window_h=6000", "window_mode=0", "logsave=1", "drivesd=40", "3dssdcard=0",
+                        "sdpath=/media/sd/", "bmpuse1=1", "bmpuse2=9", "qrtext=a\tb",
+                        ";---Mosaiko Version 0.0.2 設定ファイル"}));
+    ProgramRun run(folder.exePath());
+    Form1& form = run.form;
+    EXPECT_TRUE(run.scripted.messages.shown.empty());
+    EXPECT_EQ(form.Width(), 9000);
+    EXPECT_EQ(form.driveSD->ListIndex(), 0);
+    EXPECT_EQ(form.chk3DSSD->Value(), 0);
+    EXPECT_EQ(form.txtSDPATH->text(), u"/media/sd/");
+    EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);  // 9 would stop the next reading again
+    EXPECT_EQ(form.txtQRText->Text(), u"a\r\nb");
+    const QStringList lines = FileLines(folder);
+    EXPECT_EQ(lines.mid(7, 6), (QStringList{QStringLiteral("drivesd=0"), QStringLiteral("3dssdcard=0"),
+                                            QStringLiteral("sdpath=/media/sd/"), QStringLiteral("bmpuse1=1"),
+                                            QStringLiteral("bmpuse2=0"), QStringLiteral("qrtext=a\tb")}));
+}
