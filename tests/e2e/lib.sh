@@ -1,0 +1,181 @@
+# Shared helpers for the end-to-end tests: each test runs the real program in its own
+# X server, with a window manager (and a notification area when asked), from a fresh
+# application folder. Sourced by tests/e2e/test_*.sh with the built program as $1.
+#
+# Everything started here is recorded and killed on exit, whatever way the test ends.
+set -euo pipefail
+
+E2E_PROGRAM=${1:?usage: test_*.sh <path-to-built-Mosaiko>}
+E2E_PROGRAM=$(readlink -f "$E2E_PROGRAM")
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mosaiko-e2e.XXXXXX")
+E2E_PIDS=()
+E2E_APP_DIR=
+E2E_APP_PID=
+E2E_CAPTION="Mosaiko Version 0.0.2"
+
+# Keep the program away from the user's own settings, runtime and temporary folders.
+export HOME=$E2E_TMP/home
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+export XDG_CONFIG_HOME=$HOME/.config
+export TMPDIR=$E2E_TMP/tmp
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+
+e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
+
+# Ends the test as failed: keeps a screenshot when E2E_ARTIFACTS names a folder.
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  if [ -n "${E2E_ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    mkdir -p "$E2E_ARTIFACTS"
+    import -window root "$E2E_ARTIFACTS/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  local status=$?
+  local i pid
+  # Newest first, so that the programs end before their window manager and X server.
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    kill "$pid" 2>/dev/null || continue
+    e2e_wait_exit "$pid" 2 || kill -9 "$pid" 2>/dev/null || true
+  done
+  if [ $status -ne 0 ] && compgen -G "$E2E_TMP/*.log" >/dev/null; then
+    for log in "$E2E_TMP"/*.log; do
+      [ -s "$log" ] && { e2e_log "--- $(basename "$log")"; cat "$log" >&2; }
+    done
+  fi
+  rm -rf "$E2E_TMP"
+  exit $status
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Records a background process so that the cleanup ends it.
+e2e_track() { E2E_PIDS+=("$1"); }
+
+# Waits until process $1 has ended, at most $2 seconds (fractions allowed).
+e2e_wait_exit() {
+  local pid=$1 deadline
+  deadline=$(e2e_deadline "$2")
+  while kill -0 "$pid" 2>/dev/null; do
+    # A finished child stays a zombie until reaped; it no longer runs.
+    [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ] && return 0
+    e2e_past "$deadline" && return 1
+    sleep 0.01
+  done
+}
+
+# Time in microseconds, and the moment $1 seconds from now.
+e2e_now() { echo "${EPOCHREALTIME//[.,]/}"; }
+e2e_deadline() { awk -v now="$(e2e_now)" -v s="$1" 'BEGIN { printf "%.0f", now + s * 1000000 }'; }
+e2e_past() { (($(e2e_now) >= $1)); }
+
+# Polls command "$@" until it succeeds, at most $E2E_WAIT seconds (default 10).
+e2e_until() {
+  local deadline
+  deadline=$(e2e_deadline "${E2E_WAIT:-10}")
+  until "$@" >/dev/null 2>&1; do
+    e2e_past "$deadline" && return 1
+    sleep 0.02
+  done
+}
+
+# Starts an own X server on a free display, then the window manager.
+e2e_start_x() {
+  exec 3>"$E2E_TMP/display"
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -nolisten tcp -noreset \
+    >"$E2E_TMP/xvfb.log" 2>&1 &
+  e2e_track $!
+  exec 3>&-
+  e2e_until test -s "$E2E_TMP/display" || e2e_fail "Xvfb did not start"
+  export DISPLAY=:$(head -n1 "$E2E_TMP/display")
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  e2e_track $!
+  e2e_until wmctrl -m || e2e_fail "the window manager did not start"
+}
+
+# Starts a notification area at the bottom right of the screen.
+e2e_start_tray() {
+  trayer --edge bottom --align right --widthtype request --height 24 \
+    --SetDockType true --expand false >"$E2E_TMP/trayer.log" 2>&1 &
+  e2e_track $!
+  # The panel has no width while empty, so it is found without --onlyvisible.
+  e2e_until xdotool search --classname "^panel$" || e2e_fail "the notification area did not start"
+}
+
+# Makes a fresh application folder holding the program and ReadMe.txt; prints its path.
+e2e_make_app_dir() {
+  local dir=$E2E_TMP/${1:-app}
+  mkdir -p "$dir"
+  cp "$E2E_PROGRAM" "$dir/"
+  cp "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$dir/"
+  echo "$dir"
+}
+
+# Starts the program from folder $1 (default: a fresh one); sets E2E_APP_DIR and E2E_APP_PID.
+e2e_start_app() {
+  E2E_APP_DIR=${1:-$(e2e_make_app_dir)}
+  local name
+  name=$(basename "$E2E_PROGRAM")
+  "$E2E_APP_DIR/$name" >>"$E2E_TMP/program-$$-${#E2E_PIDS[@]}.log" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_track "$E2E_APP_PID"
+}
+
+e2e_find_window_once() { timeout 5 xdotool search --onlyvisible --name "$1" | head -n1 | grep .; }
+
+# Waits for a visible window whose title matches the regular expression $1; prints its id.
+e2e_wait_window() {
+  local pattern=$1 deadline id
+  deadline=$(e2e_deadline "${2:-10}")
+  while :; do
+    id=$(e2e_find_window_once "$pattern" || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    e2e_past "$deadline" && return 1
+    sleep 0.02
+  done
+}
+
+# Waits for the program's main window; prints its id.
+e2e_main_window() { e2e_wait_window "^${E2E_CAPTION}\$" "${1:-10}" || e2e_fail "no window \"$E2E_CAPTION\""; }
+
+# Waits until window $1 is no longer shown.
+e2e_wait_window_gone() {
+  local id=$1
+  E2E_WAIT=${2:-10} e2e_until e2e_window_hidden "$id"
+}
+e2e_window_hidden() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" | grep -q 'IsViewable'; }
+
+# Asks window $1 to close, as its frame's close button does.
+e2e_close() { wmctrl -i -c "$1"; }
+
+# Gives window $1 the keyboard focus and presses the keys that follow.
+e2e_keys() {
+  local id=$1; shift
+  xdotool windowactivate --sync "$id" key --clearmodifiers "$@"
+}
+
+# Puts text $1 on the clipboard and pastes it into window $2 (Japanese survives this way).
+e2e_paste() {
+  printf %s "$1" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+  local clip=$!
+  e2e_track $clip
+  e2e_until e2e_clipboard_is "$1" || e2e_fail "the clipboard did not take the text"
+  e2e_keys "$2" ctrl+v
+  sleep 0.1
+  kill "$clip" 2>/dev/null || true
+}
+e2e_clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+
+# Takes a screenshot of the whole screen, or of window $2, into file $1.
+e2e_screenshot() { import -window "${2:-root}" "$1"; }
+
+# Fails with message $2 unless command "${@:3}" succeeds.
+e2e_check() {
+  local what=$1; shift
+  "$@" || e2e_fail "$what"
+}

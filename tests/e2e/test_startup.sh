@@ -1,0 +1,33 @@
+# The window appears under its caption, a second start is refused while the first keeps
+# running, and a close request from the window frame ends the program promptly.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+e2e_start_app
+first_pid=$E2E_APP_PID
+main=$(e2e_main_window)
+
+# A second start of the same program shows its notice (titled with the program title) and
+# ends by itself once the notice is answered; it never shows a main window of its own.
+e2e_start_app "$E2E_APP_DIR"
+second_pid=$E2E_APP_PID
+notice=$(e2e_wait_window '^Mosaiko$') || e2e_fail "the second start showed no notice"
+[ "$(xdotool search --onlyvisible --name "^${E2E_CAPTION}\$" | wc -l)" -eq 1 ] ||
+  e2e_fail "the second start showed a main window"
+e2e_keys "$notice" Return
+e2e_wait_exit "$second_pid" 5 || e2e_fail "the second start did not end"
+kill -0 "$first_pid" 2>/dev/null || e2e_fail "the first program ended with the second"
+[ "$(e2e_main_window 1)" = "$main" ] || e2e_fail "the first window went away"
+
+# The close request becomes an exit that the 100 ms timer carries out.
+started=$(e2e_now)
+e2e_close "$main"
+e2e_wait_exit "$first_pid" 2 || e2e_fail "the program did not end within 2 s of the close request"
+e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after the close request"
+[ ! -e "$E2E_APP_DIR/~tmp.bmp" ] || e2e_fail "~tmp.bmp was left behind"
+
+# After the first has ended, a new start is no longer refused.
+e2e_start_app "$E2E_APP_DIR"
+main=$(e2e_main_window)
+e2e_close "$main"
+e2e_wait_exit "$E2E_APP_PID" 2 || e2e_fail "the restarted program did not end"
