@@ -7,6 +7,11 @@ e2e_start_app
 first_pid=$E2E_APP_PID
 main=$(e2e_main_window)
 
+# Centred on the screen (1280x1024), give or take the window frame.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+((X + WIDTH / 2 - 640 <= 10 && 640 - X - WIDTH / 2 <= 10)) || e2e_fail "not centred across: x=$X width=$WIDTH"
+((Y + HEIGHT / 2 - 512 <= 40 && 512 - Y - HEIGHT / 2 <= 40)) || e2e_fail "not centred down: y=$Y height=$HEIGHT"
+
 # A second start of the same program shows its notice (titled with the program title) and
 # ends by itself once the notice is answered; it never shows a main window of its own.
 e2e_start_app "$E2E_APP_DIR"
@@ -26,7 +31,11 @@ e2e_wait_exit "$first_pid" 2 || e2e_fail "the program did not end within 2 s of 
 e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after the close request"
 [ ! -e "$E2E_APP_DIR/~tmp.bmp" ] || e2e_fail "~tmp.bmp was left behind"
 
-# After the first has ended, a new start is no longer refused.
+# After the first has ended, a new start is no longer refused; nor after a crash.
+e2e_start_app "$E2E_APP_DIR"
+e2e_main_window >/dev/null
+kill -KILL "$E2E_APP_PID"
+wait "$E2E_APP_PID" 2>/dev/null || true
 e2e_start_app "$E2E_APP_DIR"
 main=$(e2e_main_window)
 e2e_close "$main"

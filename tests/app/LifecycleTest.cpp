@@ -1,0 +1,132 @@
+#include "app/Form1.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedPlatform;
+using testsupport::TempFolder;
+
+namespace {
+
+const QString SettingsFile = QStringLiteral("Mosaiko.ini");
+
+struct LoadedForm {
+    explicit LoadedForm(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
+    // Lets the end-flag timer carry out an exit requested before.
+    bool waitForUnload()
+    {
+        QSignalSpy finished(&form, &Form1::UnloadFinished);
+        return form.Unloaded() || finished.wait(2000);
+    }
+    ScriptedPlatform scripted;
+    Form1 form;
+};
+
+// Message boxes that stay open a while, as a person takes time to answer.
+class SlowMessageBoxes : public testsupport::ScriptedMessageBoxes {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override
+    {
+        QTest::qWait(350);
+        return ScriptedMessageBoxes::MsgBox(prompt, style, title);
+    }
+};
+
+}
+
+TEST(Lifecycle, SecondStartIsRefusedAndLeavesTheFirstRunning)
+{
+    TempFolder folder;
+    LoadedForm first(folder.exePath());
+    const QByteArray settings = folder.read(SettingsFile);
+    ASSERT_FALSE(settings.isEmpty());
+
+    {
+        LoadedForm second(folder.exePath());
+        ASSERT_EQ(second.scripted.messages.shown.size(), 1u);
+        const auto& notice = second.scripted.messages.shown.front();
+        EXPECT_EQ(notice.prompt, QStringLiteral("既に起動しています。"));
+        EXPECT_EQ(notice.style, 64);
+        EXPECT_EQ(notice.title, QStringLiteral("Mosaiko"));
+        EXPECT_FALSE(second.form.isVisible());
+        EXPECT_EQ(second.form.intIniSkip, 1);
+        EXPECT_EQ(second.form.intEndFlag, 0);
+        ASSERT_TRUE(second.waitForUnload());
+        EXPECT_FALSE(second.scripted.tray.present);
+    }
+    EXPECT_EQ(folder.read(SettingsFile), settings);
+    EXPECT_TRUE(first.form.isVisible());
+    EXPECT_EQ(first.form.intEndFlag, 1);
+    EXPECT_TRUE(first.scripted.tray.present || !first.scripted.tray.available);
+    // The instance lock lives outside the application folder.
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains(QStringLiteral("lock"), Qt::CaseInsensitive)) << name.toStdString();
+
+    first.form.MENU_FILE_END_Click();
+    ASSERT_TRUE(first.waitForUnload());
+    LoadedForm again(folder.exePath());
+    EXPECT_TRUE(again.scripted.messages.shown.empty());
+    EXPECT_TRUE(again.form.isVisible());
+}
+
+TEST(Lifecycle, CopiesInOtherFoldersAreOtherPrograms)
+{
+    TempFolder one, two;
+    LoadedForm first(one.exePath());
+    LoadedForm second(two.exePath());
+    EXPECT_TRUE(second.scripted.messages.shown.empty());
+    EXPECT_TRUE(second.form.isVisible());
+}
+
+TEST(Lifecycle, TemporaryFilesGoAtStartUpAndExit)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("~tmp.bmp"), "left over");
+    LoadedForm run(folder.exePath());
+    EXPECT_FALSE(folder.exists(QStringLiteral("~tmp.bmp")));
+    folder.write(QStringLiteral("~tmp.bmp"), "written by a save");
+    folder.write(QStringLiteral("aboutblank.html"), "<html></html>");
+    run.form.close();
+    ASSERT_TRUE(run.waitForUnload());
+    EXPECT_FALSE(folder.exists(QStringLiteral("~tmp.bmp")));
+    EXPECT_FALSE(folder.exists(QStringLiteral("aboutblank.html")));
+    EXPECT_TRUE(folder.exists(SettingsFile));
+}
+
+TEST(Lifecycle, ExitFromTheHiddenWindowStillWritesTheSettings)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    run.form.hide();
+    QFile::remove(folder.file(SettingsFile));
+    run.form.MENU_FILE_END->trigger();
+    EXPECT_FALSE(run.form.Unloaded());
+    ASSERT_TRUE(run.waitForUnload());
+    EXPECT_TRUE(folder.exists(SettingsFile));
+}
+
+TEST(Lifecycle, CloseRequestsDuringTheUnloadNeverStartASecondOne)
+{
+    TempFolder folder;
+    SlowMessageBoxes messages;
+    ScriptedPlatform scripted;
+    forms::Platform platform{messages, scripted.folderDialog, scripted.saveDialog, scripted.documents, scripted.tray};
+    Form1 form(platform, folder.exePath());
+    form.Form_Load();
+    ASSERT_TRUE(messages.shown.empty());
+    // A folder in the settings file's place makes the unload's write fail with a message box,
+    // during which several timer ticks and a second close request arrive.
+    QFile::remove(folder.file(SettingsFile));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(SettingsFile));
+    QSignalSpy finished(&form, &Form1::UnloadFinished);
+    QTimer::singleShot(250, &form, [&form] { form.close(); });
+    form.close();
+    ASSERT_TRUE(finished.wait(3000));
+    QTest::qWait(300);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}

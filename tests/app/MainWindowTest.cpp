@@ -1,0 +1,231 @@
+#include "app/Form1.h"
+#include "forms/Twips.h"
+#include "services/BrowserPane.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using forms::TwipRect;
+using testsupport::ScriptedPlatform;
+using testsupport::TempFolder;
+
+namespace {
+
+// The window of one run over an application folder, after its start-up.
+struct LoadedForm {
+    explicit LoadedForm(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
+    ScriptedPlatform scripted;
+    Form1 form;
+};
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+}
+
+TEST(MainWindow, ControlsSitAtTheirDesignedPlacesAfterStartUp)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    struct Placed {
+        const char* name;
+        QWidget* widget;
+        QRect twips;
+    };
+    // Thumbnails and the preview box carry the heights and widths that start-up gives them.
+    const Placed table[] = {
+        {"frameIndex(0)", f.frameIndex[0], {0, 0, 6255, 1335}},
+        {"driveSD", f.driveSD, {120, 240, 6015, 300}},
+        {"chk3DSSD", f.chk3DSSD, {120, 600, 5895, 300}},
+        {"txtSDPATH", f.txtSDPATH, {120, 960, 5655, 270}},
+        {"cmdSDPATH", f.cmdSDPATH, {5760, 960, 435, 255}},
+        {"frameIndex(1)", f.frameIndex[1], {0, 1440, 6255, 6495}},
+        {"chkBMPUse(0)", f.chkBMPUse[0], {120, 4440, 4575, 300}},
+        {"chkBMPUse(1)", f.chkBMPUse[1], {120, 7560, 4575, 300}},
+        {"frameIndex(2)", f.frameIndex[2], {0, 8040, 6255, 1815}},
+        {"txtQRText", f.txtQRText, {1680, 8280, 4455, 1455}},
+        {"txtLOG", f.txtLOG, {10440, 1920, 3495, 855}},
+        {"WinSockText", f.WinSockText, {10440, 120, 1095, 270}},
+    };
+    for (const Placed& c : table) {
+        const QRect expected = TwipRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height());
+        EXPECT_EQ(c.widget->geometry(), expected) << c.name;
+        EXPECT_EQ(c.widget->parentWidget(), f.client()) << c.name;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.picBMP[i]->pos(), TwipRect(120, i == 0 ? 1680 : i == 1 ? 4800 : 8280, 0, 0).topLeft()) << i;
+        EXPECT_EQ(f.picBMP[i]->Height(), 2700) << i;
+        EXPECT_EQ(f.picBMP[i]->BorderStyle(), 0) << i;
+    }
+    EXPECT_EQ(f.picPreview->pos(), TwipRect(6480, 240, 0, 0).topLeft());
+    EXPECT_EQ(f.picPreview->BorderStyle(), 0);
+    // Each page thumbnail ends above its own check box.
+    EXPECT_LT(f.picBMP[0]->geometry().bottom(), f.chkBMPUse[0]->geometry().top());
+    EXPECT_LT(f.picBMP[1]->geometry().bottom(), f.chkBMPUse[1]->geometry().top());
+}
+
+TEST(MainWindow, InitialStatesAndTexts)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    EXPECT_EQ(f.chk3DSSD->Value(), 1);
+    EXPECT_EQ(f.chkBMPUse[0]->Value(), 0);
+    EXPECT_EQ(f.chkBMPUse[1]->Value(), 0);
+    EXPECT_FALSE(f.txtSDPATH->isEnabled());
+    EXPECT_FALSE(f.cmdSDPATH->isEnabled());
+    EXPECT_EQ(f.txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
+    EXPECT_EQ(f.cmdSDPATH->text(), QStringLiteral("..."));
+    EXPECT_EQ(f.txtQRText->Text(), QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+    EXPECT_EQ(f.WinSockText->text(), QStringLiteral("WinSockText"));
+    EXPECT_TRUE(f.txtLOG->isReadOnly());
+    EXPECT_FALSE(f.txtLOG->isVisible());
+    EXPECT_FALSE(f.WinSockText->isVisible());
+    EXPECT_FALSE(f.WebIE.at(0)->Visible());
+    EXPECT_TRUE(f.Form1_TimerENDFLAG.isActive());
+    EXPECT_EQ(f.Form1_TimerENDFLAG.interval(), 100);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(f.frameIndex[i]->title().endsWith(
+            QStringList{QStringLiteral("：世界樹の迷宮IVのギルドカード画像が存在するパスの指定"),
+                        QStringLiteral("：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"),
+                        QStringLiteral("：世界樹の迷宮IVのギルドカードQR画像(画像は縮小表示しています)")}[i]))
+            << f.frameIndex[i]->title().toStdString();
+    EXPECT_EQ(f.frameIndex[3]->title(), QStringLiteral("作成される画像のプレビュー(保存される画像は途切れません)"));
+}
+
+TEST(MainWindow, FramesLieBeneathEveryOtherControlAndTheMemoAboveTheQrThumbnail)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    // Children are stacked in list order, the last one on top.
+    const QObjectList stack = f.client()->children();
+    qsizetype highestFrame = -1;
+    for (QGroupBox* frame : f.frameIndex)
+        highestFrame = std::max(highestFrame, stack.indexOf(frame));
+    for (QObject* child : stack) {
+        if (child->isWidgetType() && !qobject_cast<QGroupBox*>(child))
+            EXPECT_GT(stack.indexOf(child), highestFrame) << child->metaObject()->className();
+    }
+    EXPECT_GT(stack.indexOf(f.txtQRText), stack.indexOf(f.picBMP[2]));
+    // Where they overlap, a click lands on the memo.
+    const QPoint inBoth = f.txtQRText->geometry().topLeft() + QPoint(5, 5);
+    ASSERT_TRUE(f.picBMP[2]->geometry().contains(inBoth));
+    QWidget* hit = f.client()->childAt(inBoth);
+    EXPECT_TRUE(hit == f.txtQRText || f.txtQRText->isAncestorOf(hit));
+}
+
+TEST(MainWindow, FixedBorderWithoutMaximizeButtonAndStartUpSize)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    const Qt::WindowFlags flags = f.windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    // 12700 twips is not a whole number of pixels; the window takes the nearest.
+    EXPECT_EQ(f.size(), QSize(847, 720));
+    EXPECT_EQ(f.lngNormalWidth, 12705);
+    EXPECT_EQ(f.lngNormalHeight, 10800);
+    // Centring on a screen of real size is shown end to end; the offscreen one is smaller.
+    EXPECT_EQ(f.lngNormalLeft, f.Left());
+    EXPECT_EQ(f.lngNormalTop, f.Top());
+}
+
+TEST(MainWindow, MenusWithAccessKeysSeparatorsAndF1)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    QStringList bar;
+    for (const QAction* action : f.menuBar()->actions())
+        bar << action->text();
+    EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("ヘルプ(&H)")}));
+    EXPECT_EQ(actionTexts(f.MENU_FILE),
+              (QStringList{QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."), QStringLiteral("-"),
+                           QStringLiteral("終了(&X)")}));
+    EXPECT_EQ(actionTexts(f.MENU_HELP),
+              (QStringList{QStringLiteral("ヘルプ ReadMe.txt(&H)..."), QStringLiteral("ホームページ(&W)..."),
+                           QStringLiteral("-"), QStringLiteral("バージョン情報(&A)...")}));
+
+    QSignalSpy help(f.MENU_HELP_HELP, &QAction::triggered);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(f.txtQRText, Qt::Key_F1);
+    QTRY_COMPARE(help.count(), 1);
+
+    QSignalSpy end(f.MENU_FILE_END, &QAction::triggered);
+    f.MENU_FILE_END->trigger();
+    EXPECT_EQ(f.intEndFlag, 0);
+}
+
+TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    // Tab inside the memo box is text, so each walk ends there.
+    const auto walkToMemo = [&f] {
+        f.driveSD->setFocus();
+        QList<QWidget*> order{QApplication::focusWidget()};
+        while (order.size() < 12 && order.last() != f.txtQRText) {
+            QTest::keyClick(order.last(), Qt::Key_Tab);
+            order << QApplication::focusWidget();
+        }
+        return order;
+    };
+    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{f.driveSD, f.chk3DSSD, f.chkBMPUse[0], f.chkBMPUse[1], f.txtQRText}));
+    f.txtSDPATH->setEnabled(true);
+    f.cmdSDPATH->setEnabled(true);
+    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{f.driveSD, f.chk3DSSD, f.txtSDPATH, f.cmdSDPATH, f.chkBMPUse[0],
+                                             f.chkBMPUse[1], f.txtQRText}));
+
+    // Behind the memo box: the thumbnails and the preview.
+    f.picBMP[0]->setFocus();
+    QList<QWidget*> tail{QApplication::focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tail << QApplication::focusWidget();
+    }
+    EXPECT_EQ(tail, (QList<QWidget*>{f.picBMP[0], f.picBMP[1], f.picBMP[2], f.picPreview}));
+}
+
+TEST(MainWindow, ResizeWhileMinimizedLeavesTheBrowserPaneAlone)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    services::BrowserPane* pane = f.WebIE.at(0);
+    const QRect designed = pane->geometry();
+    f.setWindowState(1);
+    pane->setVisible(true);
+    f.Form_Resize();
+    EXPECT_EQ(pane->geometry(), designed);
+    f.setWindowState(0);
+    f.Form_Resize();
+    EXPECT_EQ(pane->geometry(), QRect(0, 0, f.client()->width(), f.client()->height() - 20));
+}
+
+TEST(MainWindow, WindowStateOutsideTheThreeKnownIsRefused)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    EXPECT_FALSE(run.form.setWindowState(3));
+    EXPECT_FALSE(run.form.setWindowState(-1));
+    EXPECT_EQ(run.form.WindowState(), 0);
+}
