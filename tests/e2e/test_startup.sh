@@ -27,6 +27,8 @@ kill -0 "$first_pid" 2>/dev/null || e2e_fail "the first program ended with the s
 # The close request becomes an exit that the 100 ms timer carries out.
 started=$(e2e_now)
 e2e_close "$main"
+e2e_wait_window_gone "$main" 2 || e2e_fail "the window was still shown 2 s after the close request"
+e2e_log "window gone $((($(e2e_now) - started) / 1000)) ms after the close request"
 e2e_wait_exit "$first_pid" 2 || e2e_fail "the program did not end within 2 s of the close request"
 e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after the close request"
 [ ! -e "$E2E_APP_DIR/~tmp.bmp" ] || e2e_fail "~tmp.bmp was left behind"
