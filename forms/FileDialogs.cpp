@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace forms {
 
@@ -17,7 +19,9 @@ QString QtFolderDialog::BrowseForFolder(QWidget* owner, const QString& prompt, c
 }
 
 namespace {
-// "desc\0pattern\0desc\0pattern\0" into Qt's "desc (pattern);;desc (pattern)".
+
+// "desc\0pattern\0desc\0pattern\0" into Qt's "desc (pattern);;desc (pattern)". The
+// descriptions are shown as given; "*.*" means every file, as Qt's "*" does.
 QStringList qtFilters(const QString& filter)
 {
     const QStringList parts = filter.split(QChar(0), Qt::SkipEmptyParts);
@@ -29,16 +33,35 @@ QStringList qtFilters(const QString& filter)
     }
     return filters;
 }
+
+// A save dialog that insists that the chosen folder exists.
+class SaveFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (!chosen.isEmpty() && !QFileInfo(chosen.first()).absoluteDir().exists()) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileInfo(chosen.first()).absolutePath() +
+                                     QStringLiteral("\nフォルダーが存在しません。フォルダー名を確認してください。"));
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 }
 
 QString QtSaveDialog::GetSaveFileName(QWidget* owner, const QString& filter, const QString& initialFolder,
                                       const QString& initialName, const QString& title)
 {
-    QFileDialog dialog(owner, title, initialFolder);
+    SaveFileDialog dialog(owner, title, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
+                      QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtFilters(filter));
     dialog.selectFile(initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

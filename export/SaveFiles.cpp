@@ -1,0 +1,37 @@
+#include "export/SaveFiles.h"
+
+#include "common/Module1.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace SaveFiles {
+
+bool WriteReplacing(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    return out.commit();
+}
+
+bool SavePicture(const QImage& picture, const QString& bmpFile)
+{
+    QSaveFile out(bmpFile);
+    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "BMP"))
+        return false;
+    return out.commit();
+}
+
+bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)
+{
+    if (failIfExists && PathFileExists(newFile))
+        return false;
+    QFile in(existingFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    return in.error() == QFileDevice::NoError && WriteReplacing(newFile, bytes);
+}
+
+}

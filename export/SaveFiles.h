@@ -1,0 +1,19 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+// File writing of the save command. Each writes beside its target and renames into place,
+// so that a failure never leaves a half-written file or harms an existing one.
+namespace SaveFiles {
+
+// Writes the bytes as the file's whole content. False when it could not be written.
+bool WriteReplacing(const QString& path, const QByteArray& bytes);
+
+// Saves the whole picture as a Windows bitmap. False when it could not be written.
+bool SavePicture(const QImage& picture, const QString& bmpFile);
+
+// Copies a file. With failIfExists an existing newFile makes the copy fail; otherwise
+// it is replaced. False when the copy was not made.
+bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists);
+
+}

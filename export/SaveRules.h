@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// The save command's decisions on the target path, which need no window.
+namespace SaveRules {
+
+// The target ends in ext ("." and lower-case letters) in any letter case: the lower-cased
+// target followed by a TAB contains ext followed by a TAB.
+bool HasExtension(const QString& target, const QString& ext);
+bool IsPng(const QString& target);
+bool IsBmp(const QString& target);
+
+// The part behind the last "/" (the whole target if it holds none).
+QString FileNamePart(const QString& target);
+// The target up to and including its last "/" ("" if it holds none).
+QString FolderPart(const QString& target);
+
+// A target without any "." (folder names included) gets ".bmp".
+QString WithBmpWhenDotless(const QString& target);
+// A target that does not end in ".bmp" gets ".bmp".
+QString WithBmpExtension(const QString& target);
+
+}

@@ -1,0 +1,65 @@
+#include "export/modImgCtl.h"
+
+#include "export/PngEncoder.h"
+#include "export/SaveFiles.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <limits>
+#include <map>
+
+namespace modImgCtl {
+
+namespace {
+
+std::map<DibHandle, QImage>& heldDibs()
+{
+    static std::map<DibHandle, QImage> dibs;
+    return dibs;
+}
+
+DibHandle nextHandle()
+{
+    static DibHandle last = 0;
+    do
+        last = last == std::numeric_limits<DibHandle>::max() ? 1 : last + 1;
+    while (heldDibs().count(last));
+    return last;
+}
+
+}
+
+DibHandle BMPtoDIB(const QString& bmpFile)
+{
+    QImageReader reader(bmpFile, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return 0;
+    const DibHandle dib = nextHandle();
+    heldDibs().emplace(dib, std::move(picture));
+    return dib;
+}
+
+qint32 DIBtoPNG(const QString& pngFile, DibHandle dib, qint32)
+{
+    const auto held = heldDibs().find(dib);
+    if (held == heldDibs().end())
+        return 0;
+    const QByteArray png = PngEncoder::Encode(held->second);
+    if (png.isEmpty())
+        return 0;
+    return SaveFiles::WriteReplacing(pngFile, png) ? 1 : 0;
+}
+
+void DeleteDIB(DibHandle dib)
+{
+    heldDibs().erase(dib);
+}
+
+int HeldDibCount()
+{
+    return int(heldDibs().size());
+}
+
+}

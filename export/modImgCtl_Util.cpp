@@ -1,0 +1,33 @@
+#include "export/modImgCtl_Util.h"
+
+#include "export/modImgCtl.h"
+
+namespace modImgCtl_Util {
+
+namespace {
+
+// Runs one step; a step that fails leaves everything as it stood.
+template <typename Step>
+void quietly(Step step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+}
+
+bool ConvertBmpToPng(const QString& pngFile, const QString& bmpFile, qint16 option)
+{
+    modImgCtl::DibHandle dib = 0;
+    quietly([&] { dib = modImgCtl::BMPtoDIB(bmpFile); });
+    if (dib == 0)
+        return false;
+    bool written = false;
+    quietly([&] { written = modImgCtl::DIBtoPNG(pngFile, dib, qint32(option)) != 0; });
+    quietly([&] { modImgCtl::DeleteDIB(dib); });
+    return written;
+}
+
+}
