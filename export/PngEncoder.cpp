@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace PngEncoder {
 
@@ -16,45 +17,59 @@ namespace {
 constexpr int CompressionLevel = 6;
 
 enum Filter : quint8 { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+constexpr int FilterCount = 5;
 
-quint8 paethPredictor(int a, int b, int c)
-{
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return static_cast<quint8>(a);
-    return static_cast<quint8>(pb <= pc ? b : c);
-}
+// The bytes of one row and of the row above it (all zero above the first row), and where
+// the filtered bytes go. Each filter has its own plain loop so that the compiler can
+// vectorise it; the first pixel has no left neighbour and takes 0 for it.
+struct RowFilter {
+    const quint8* row;
+    const quint8* above;
+    int length;
+    int bpp;
 
-// Filters one row with the given filter; bpp bytes per pixel, prior is the unfiltered
-// row above (all zero for the first row).
-void filterRow(Filter filter, const quint8* row, const quint8* prior, int length, int bpp, quint8* out)
-{
-    for (int i = 0; i < length; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = prior[i];
-        const int c = i >= bpp ? prior[i - bpp] : 0;
-        int predicted = 0;
-        switch (filter) {
-        case None: predicted = 0; break;
-        case Sub: predicted = a; break;
-        case Up: predicted = b; break;
-        case Average: predicted = (a + b) >> 1; break;
-        case Paeth: predicted = paethPredictor(a, b, c); break;
-        }
-        out[i] = static_cast<quint8>(row[i] - predicted);
+    void sub(quint8* out) const
+    {
+        std::copy(row, row + bpp, out);
+        for (int i = bpp; i < length; ++i)
+            out[i] = quint8(row[i] - row[i - bpp]);
     }
-}
+    void up(quint8* out) const
+    {
+        for (int i = 0; i < length; ++i)
+            out[i] = quint8(row[i] - above[i]);
+    }
+    void average(quint8* out) const
+    {
+        for (int i = 0; i < bpp; ++i)
+            out[i] = quint8(row[i] - (above[i] >> 1));
+        for (int i = bpp; i < length; ++i)
+            out[i] = quint8(row[i] - ((row[i - bpp] + above[i]) >> 1));
+    }
+    void paeth(quint8* out) const
+    {
+        for (int i = 0; i < bpp; ++i)
+            out[i] = quint8(row[i] - above[i]);
+        for (int i = bpp; i < length; ++i) {
+            const int a = row[i - bpp];
+            const int b = above[i];
+            const int c = above[i - bpp];
+            const int pa = std::abs(b - c);
+            const int pb = std::abs(a - c);
+            const int pc = std::abs(a + b - 2 * c);
+            const int predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+            out[i] = quint8(row[i] - predicted);
+        }
+    }
+};
 
 // The usual heuristic: the filtered bytes read as signed values with the smallest sum of
 // magnitudes compress best.
-quint64 cost(const quint8* filtered, int length)
+quint32 cost(const quint8* filtered, int length)
 {
-    quint64 sum = 0;
+    quint32 sum = 0;
     for (int i = 0; i < length; ++i)
-        sum += static_cast<quint64>(std::abs(static_cast<qint8>(filtered[i])));
+        sum += quint32(std::abs(int(qint8(filtered[i]))));
     return sum;
 }
 
@@ -63,27 +78,30 @@ QByteArray filteredRows(const QImage& pixels, int bpp)
 {
     const int length = pixels.width() * bpp;
     QByteArray out(qsizetype(pixels.height()) * (length + 1), Qt::Uninitialized);
-    QByteArray zeros(length, 0);
-    QByteArray trial(length, Qt::Uninitialized);
-    const auto* blank = reinterpret_cast<const quint8*>(zeros.constData());
+    const std::vector<quint8> zeros(size_t(length), 0);
+    std::array<std::vector<quint8>, FilterCount> trials;
+    for (auto& trial : trials)
+        trial.resize(size_t(length));
     for (int y = 0; y < pixels.height(); ++y) {
-        const quint8* row = pixels.constScanLine(y);
-        const quint8* prior = y > 0 ? pixels.constScanLine(y - 1) : blank;
-        auto* dest = reinterpret_cast<quint8*>(out.data()) + qsizetype(y) * (length + 1);
-        auto* best = dest + 1;
-        filterRow(None, row, prior, length, bpp, best);
-        dest[0] = None;
-        quint64 bestCost = cost(best, length);
-        auto* candidate = reinterpret_cast<quint8*>(trial.data());
-        for (Filter filter : {Sub, Up, Average, Paeth}) {
-            filterRow(filter, row, prior, length, bpp, candidate);
-            const quint64 candidateCost = cost(candidate, length);
-            if (candidateCost < bestCost) {
-                bestCost = candidateCost;
-                std::copy(candidate, candidate + length, best);
-                dest[0] = filter;
+        const RowFilter rows{pixels.constScanLine(y), y > 0 ? pixels.constScanLine(y - 1) : zeros.data(), length,
+                             bpp};
+        std::copy(rows.row, rows.row + length, trials[None].data());
+        rows.sub(trials[Sub].data());
+        rows.up(trials[Up].data());
+        rows.average(trials[Average].data());
+        rows.paeth(trials[Paeth].data());
+        int best = None;
+        quint32 bestCost = cost(trials[None].data(), length);
+        for (int filter = Sub; filter < FilterCount; ++filter) {
+            const quint32 filterCost = cost(trials[filter].data(), length);
+            if (filterCost < bestCost) {
+                bestCost = filterCost;
+                best = filter;
             }
         }
+        auto* dest = reinterpret_cast<quint8*>(out.data()) + qsizetype(y) * (length + 1);
+        dest[0] = quint8(best);
+        std::copy(trials[best].begin(), trials[best].end(), dest + 1);
     }
     return out;
 }

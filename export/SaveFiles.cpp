@@ -17,10 +17,11 @@ bool WriteReplacing(const QString& path, const QByteArray& bytes)
 
 bool SavePicture(const QImage& picture, const QString& bmpFile)
 {
-    QSaveFile out(bmpFile);
+    QFile out(bmpFile);
     if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "BMP"))
         return false;
-    return out.commit();
+    out.close();
+    return out.error() == QFileDevice::NoError;
 }
 
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)

@@ -29,7 +29,7 @@ QString ScriptedFolderDialog::BrowseForFolder(QWidget*, const QString& prompt, c
 QString ScriptedSaveDialog::GetSaveFileName(QWidget*, const QString& filter, const QString& initialFolder,
                                             const QString& initialName, const QString& title)
 {
-    asked.push_back({filter, initialFolder, initialName, title});
+    asked.push_back({filter, initialFolder, initialName, title, forms::MousePointer()});
     if (answers.empty())
         return {};
     const QString answer = answers.front();

@@ -37,6 +37,7 @@ public:
         QString initialFolder;
         QString initialName;
         QString title;
+        int pointerWhileShown;
     };
     QString GetSaveFileName(QWidget* owner, const QString& filter, const QString& initialFolder,
                             const QString& initialName, const QString& title) override;

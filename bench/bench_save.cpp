@@ -1,0 +1,133 @@
+// The save path of the save-as command: the preview written to the temporary bitmap,
+// loaded again and written as PNG. Also the PNG encoding alone, against Qt's own writer
+// (libpng with zlib level 6) as the size and speed reference.
+#include "export/PngEncoder.h"
+#include "export/SaveFiles.h"
+#include "export/modImgCtl_Util.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A stand-in for a game screen: a gradient, panels, text and a smoothly shaded portrait.
+QImage cardPage(int seed)
+{
+    QImage page(400, 240, QImage::Format_RGB32);
+    QPainter painter(&page);
+    QLinearGradient sky(0, 0, 0, 240);
+    sky.setColorAt(0, QColor(40 + seed * 20, 60, 120));
+    sky.setColorAt(1, QColor(200, 180 - seed * 30, 140));
+    painter.fillRect(page.rect(), sky);
+    painter.setPen(Qt::white);
+    for (int row = 0; row < 8; ++row) {
+        painter.fillRect(QRect(12, 12 + row * 27, 220, 22), QColor(20, 30, 60, 180));
+        painter.drawText(QPoint(18, 28 + row * 27), QStringLiteral("ギルド名 %1  Lv.%2").arg(seed).arg(row * 11 + 7));
+    }
+    QRadialGradient portrait(320, 120, 70);
+    portrait.setColorAt(0, QColor(250, 220, 190));
+    portrait.setColorAt(1, QColor(90, 50, 40));
+    painter.setBrush(portrait);
+    painter.drawEllipse(QPoint(320, 120), 70, 95);
+    return page;
+}
+
+QImage qrCode()
+{
+    QImage qr(267, 267, QImage::Format_RGB32);
+    qr.fill(Qt::white);
+    QPainter painter(&qr);
+    QRandomGenerator random(4);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x)
+            if (random.bounded(2))
+                painter.fillRect(QRect(4 + x * 8, 4 + y * 8, 8, 8), Qt::black);
+    return qr;
+}
+
+// The composed preview with both pages: 400 x 747 pixels.
+QImage preview()
+{
+    QImage image(400, 747, QImage::Format_RGB32);
+    image.fill(QColor(0xef, 0xef, 0xef));
+    QPainter painter(&image);
+    painter.drawImage(QPoint(0, 0), cardPage(1));
+    painter.drawImage(QPoint(0, 240), cardPage(2));
+    painter.drawImage(QPoint(0, 480), qrCode());
+    painter.setPen(Qt::black);
+    const QStringList memo{QStringLiteral("QR画像の"), QStringLiteral("余白にメモを"), QStringLiteral("残せます。")};
+    for (int line = 0; line < memo.size(); ++line)
+        painter.drawText(QPoint(270, 496 + line * 14), memo[line]);
+    return image;
+}
+
+QByteArray qtPng(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return buffer.data();
+}
+
+void BM_SavePath(benchmark::State& state)
+{
+    const QImage image = preview();
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("~tmp.bmp"));
+    const QString png = dir.filePath(QStringLiteral("SQ4GCARD.png"));
+    for (auto _ : state) {
+        if (!SaveFiles::SavePicture(image, bmp) || !modImgCtl_Util::ConvertBmpToPng(png, bmp, 0))
+            state.SkipWithError("save failed");
+    }
+    state.counters["png_bytes"] = double(QFileInfo(png).size());
+}
+
+void BM_WriteTemporaryBitmap(benchmark::State& state)
+{
+    const QImage image = preview();
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("~tmp.bmp"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFiles::SavePicture(image, bmp));
+}
+
+void BM_EncodeOurs(benchmark::State& state)
+{
+    const QImage image = preview();
+    QByteArray png;
+    for (auto _ : state)
+        png = PngEncoder::Encode(image);
+    state.counters["png_bytes"] = double(png.size());
+    state.counters["vs_zlib6"] = double(png.size()) / double(qtPng(image).size());
+}
+
+void BM_EncodeQtZlib6(benchmark::State& state)
+{
+    const QImage image = preview();
+    QByteArray png;
+    for (auto _ : state)
+        png = qtPng(image);
+    state.counters["png_bytes"] = double(png.size());
+}
+
+}
+
+BENCHMARK(BM_SavePath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WriteTemporaryBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeQtZlib6)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,409 @@
+#include "app/Form1.h"
+#include "export/modImgCtl.h"
+#include "forms/MousePointer.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QSignalBlocker>
+#include <gtest/gtest.h>
+
+using forms::vbCancel;
+using forms::vbNo;
+using forms::vbYes;
+using testsupport::PatternImage;
+using testsupport::ScriptedPlatform;
+using testsupport::TempFolder;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString DialogTitle = QStringLiteral("プレビューのギルドカード画像に名前を付けて保存 - Mosaiko Version 0.0.2");
+const QString PngFailed = QStringLiteral("PNGの変換に失敗しました。");
+const QString BmpFailed = QStringLiteral("BMPの保存に失敗しました。");
+const QString Saved = QStringLiteral("保存しました。");
+const QString BmpQuestion = QStringLiteral("BMPとして保存しますか？");
+
+QString withTarget(const QString& text, const QString& target)
+{
+    return text + CRLF + CRLF + target;
+}
+
+QString overwriteQuestion(const QString& target)
+{
+    return target + CRLF + CRLF + QStringLiteral("は既に存在します。") + CRLF + QStringLiteral("上書きしてもいいですか？");
+}
+
+QImage readImage(const QString& path, const char* format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// The main window of a program living in a temporary application folder, with its sources
+// marked present, both pages chosen and a known picture in the preview.
+class SaveAs : public ::testing::Test {
+protected:
+    SaveAs() : form(scripted.platform, app.exePath())
+    {
+        form.strAppPath = app.path() + QLatin1Char('/');
+        for (int frame = 0; frame < 3; ++frame)
+            markFrame(frame, QStringLiteral("○"));
+        choosePages(1, 1);
+        paintPreview(747);
+    }
+    ~SaveAs() override { EXPECT_EQ(modImgCtl::HeldDibCount(), 0); }
+
+    void markFrame(int frame, const QString& mark)
+    {
+        QString caption = form.frameIndex[frame]->title();
+        form.frameIndex[frame]->setTitle(caption.replace(0, 1, mark));
+    }
+    void choosePages(int page1, int page2)
+    {
+        const QSignalBlocker block1(form.chkBMPUse[0]);
+        const QSignalBlocker block2(form.chkBMPUse[1]);
+        form.chkBMPUse[0]->setValue(page1);
+        form.chkBMPUse[1]->setValue(page2);
+    }
+    void paintPreview(int heightPixels)
+    {
+        form.picPreview->setBorderStyle(0);
+        form.picPreview->setWidth(6000);
+        form.picPreview->setHeight(heightPixels * 15);
+        form.picPreview->PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
+        ASSERT_EQ(form.picPreview->Image().size(), QSize(400, heightPixels));
+    }
+    QImage preview() const { return form.picPreview->Image().convertToFormat(QImage::Format_RGB32); }
+
+    // Answers for the dialog, in order; the dialog gives "" once they run out.
+    void choose(std::initializer_list<QString> names) { scripted.saveDialog.answers = names; }
+    void answer(std::initializer_list<int> answers) { scripted.messages.answers = answers; }
+    QString path(const QString& name) const { return app.file(name); }
+
+    QStringList prompts() const
+    {
+        QStringList list;
+        for (const auto& box : scripted.messages.shown)
+            list << box.prompt;
+        return list;
+    }
+    QStringList initialNames() const
+    {
+        QStringList list;
+        for (const auto& asked : scripted.saveDialog.asked)
+            list << asked.initialFolder + asked.initialName;
+        return list;
+    }
+    void expectDefaultPointerThroughout() const
+    {
+        for (const auto& box : scripted.messages.shown)
+            EXPECT_EQ(box.pointerWhileShown, forms::vbDefault) << box.prompt.toStdString();
+        for (const auto& asked : scripted.saveDialog.asked)
+            EXPECT_EQ(asked.pointerWhileShown, forms::vbDefault);
+        EXPECT_EQ(forms::MousePointer(), forms::vbDefault);
+    }
+
+    TempFolder app;
+    ScriptedPlatform scripted;
+    Form1 form;
+};
+
+struct ValidationCase {
+    const char* name;
+    std::array<const char*, 3> marks;
+    int page1;
+    int page2;
+    const char* warning;  // nullptr: validation passes and the dialog opens
+    friend void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveAsValidation : public SaveAs, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
+{
+    const ValidationCase& c = GetParam();
+    for (int frame = 0; frame < 3; ++frame)
+        markFrame(frame, QString::fromUtf8(c.marks[size_t(frame)]));
+    choosePages(c.page1, c.page2);
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    if (c.warning) {
+        ASSERT_EQ(scripted.messages.shown.size(), 1u);
+        EXPECT_EQ(scripted.messages.shown[0].prompt, QString::fromUtf8(c.warning));
+        EXPECT_EQ(scripted.messages.shown[0].style, 48);
+        EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
+        EXPECT_TRUE(scripted.saveDialog.asked.empty());
+        EXPECT_TRUE(form.dlgPaths.strSaveDlg.isEmpty());
+    } else {
+        EXPECT_TRUE(scripted.messages.shown.empty());
+        EXPECT_EQ(scripted.saveDialog.asked.size(), 1u);
+    }
+    EXPECT_FALSE(app.exists(QStringLiteral("~tmp.bmp")));
+}
+
+const char* const FolderError = "「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。";
+const char* const PagesError = "「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。";
+const char* const QrError = "「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。";
+const char* const NoPage = "「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAsValidation,
+    ::testing::Values(ValidationCase{"FolderMissing", {"×", "×", "×"}, 0, 0, FolderError},
+                      ValidationCase{"PagesMissing", {"○", "×", "×"}, 0, 0, PagesError},
+                      ValidationCase{"QrMissing", {"○", "○", "×"}, 0, 0, QrError},
+                      ValidationCase{"NoPageChosen", {"○", "○", "○"}, 0, 0, NoPage},
+                      ValidationCase{"NeverMarkedPasses", {"－", "－", "－"}, 1, 0, nullptr},
+                      ValidationCase{"SecondPageAlonePasses", {"○", "○", "○"}, 0, 1, nullptr},
+                      ValidationCase{"GreyPageIsNotUnchecked", {"○", "○", "○"}, 2, 0, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveAs, FirstDialogOpensInTheApplicationFolderAndCancelWritesNothing)
+{
+    form.MENU_FILE_SAVEAS_Click();
+
+    ASSERT_EQ(scripted.saveDialog.asked.size(), 1u);
+    const auto& asked = scripted.saveDialog.asked[0];
+    EXPECT_EQ(asked.initialFolder, app.path() + QLatin1Char('/'));
+    EXPECT_EQ(asked.initialName, QStringLiteral("SQ4GCARD.png"));
+    EXPECT_EQ(asked.title, DialogTitle);
+    EXPECT_EQ(asked.filter, QStringLiteral("PNGファイル(*.png)") + QChar(0) + QStringLiteral("*.png") + QChar(0) +
+                                QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0));
+    EXPECT_TRUE(scripted.messages.shown.empty());
+    EXPECT_EQ(form.dlgPaths.strSaveDlg, app.path() + QLatin1Char('/'));
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList());
+    expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, PngIsSavedAndReadsBackAsThePreview)
+{
+    for (int height : {747, 507}) {
+        SCOPED_TRACE(height);
+        paintPreview(height);
+        scripted.messages.shown.clear();
+        const QString target = path(QStringLiteral("card%1.png").arg(height));
+        choose({target});
+
+        form.MENU_FILE_SAVEAS_Click();
+
+        ASSERT_EQ(prompts(), QStringList{withTarget(Saved, target)});
+        EXPECT_EQ(scripted.messages.shown[0].style, 64);
+        EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
+        EXPECT_EQ(readImage(target, "png"), preview());
+        EXPECT_EQ(readImage(path(QStringLiteral("~tmp.bmp")), "bmp"), preview());
+        expectDefaultPointerThroughout();
+    }
+}
+
+TEST_F(SaveAs, UpperCasePngNameIsSavedAsPngUnderExactlyThatName)
+{
+    const QString target = path(QStringLiteral("CARD.PNG"));
+    choose({target});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), QStringList{withTarget(Saved, target)});
+    EXPECT_EQ(readImage(target, "png"), preview());
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), (QStringList{QStringLiteral("CARD.PNG"), QStringLiteral("~tmp.bmp")}));
+}
+
+TEST_F(SaveAs, DotlessNameBecomesBmpAndNoToTheBmpQuestionReopensWithThatName)
+{
+    choose({path(QStringLiteral("card"))});
+    answer({vbNo});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    ASSERT_EQ(prompts(), QStringList{BmpQuestion});
+    EXPECT_EQ(scripted.messages.shown[0].style, 291);
+    EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
+    EXPECT_EQ(initialNames(), (QStringList{path(QStringLiteral("SQ4GCARD.png")), path(QStringLiteral("card.bmp"))}));
+    EXPECT_FALSE(app.exists(QStringLiteral("card.bmp")));
+    expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, YesToTheBmpQuestionAppendsBmpToAnotherExtension)
+{
+    const QString target = path(QStringLiteral("card.jpg.bmp"));
+    choose({path(QStringLiteral("card.jpg"))});
+    answer({vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{BmpQuestion, withTarget(Saved, target)}));
+    EXPECT_FALSE(app.exists(QStringLiteral("card.jpg")));
+    EXPECT_EQ(readImage(target, "bmp"), preview());
+    EXPECT_EQ(app.read(QStringLiteral("card.jpg.bmp")), app.read(QStringLiteral("~tmp.bmp")));
+    expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, CancelToTheBmpQuestionEndsWithNothingSaved)
+{
+    choose({path(QStringLiteral("card.bmp")), path(QStringLiteral("never.png"))});
+    answer({vbCancel});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), QStringList{BmpQuestion});
+    EXPECT_EQ(scripted.saveDialog.asked.size(), 1u);
+    EXPECT_FALSE(app.exists(QStringLiteral("card.bmp")));
+}
+
+TEST_F(SaveAs, DotInAFolderNameKeepsTheNameUntilTheBmpQuestionAddsBmp)
+{
+    ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("my.cards")));
+    choose({path(QStringLiteral("my.cards/card"))});
+    answer({vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    const QString target = path(QStringLiteral("my.cards/card.bmp"));
+    EXPECT_EQ(prompts(), (QStringList{BmpQuestion, withTarget(Saved, target)}));
+    EXPECT_EQ(readImage(target, "bmp"), preview());
+    EXPECT_EQ(form.dlgPaths.strSaveDlg, path(QStringLiteral("my.cards/")));
+}
+
+TEST_F(SaveAs, OverwriteQuestionNoReopensInTheChosenFolderCancelEnds)
+{
+    ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("out")));
+    const QString target = path(QStringLiteral("out/card.png"));
+    app.write(QStringLiteral("out/card.png"), "old");
+    choose({target, target});
+    answer({vbNo, vbCancel});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), overwriteQuestion(target)}));
+    EXPECT_EQ(scripted.messages.shown[0].style, 307);
+    EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko - 上書き確認"));
+    ASSERT_EQ(scripted.saveDialog.asked.size(), 2u);
+    EXPECT_EQ(scripted.saveDialog.asked[1].initialFolder, path(QStringLiteral("out/")));
+    EXPECT_EQ(scripted.saveDialog.asked[1].initialName, QStringLiteral("card.png"));
+    EXPECT_EQ(app.read(QStringLiteral("out/card.png")), QByteArray("old"));
+    EXPECT_FALSE(app.exists(QStringLiteral("~tmp.bmp")));
+    expectDefaultPointerThroughout();
+
+    // The folder chosen stays the next starting point, also after a Cancel.
+    scripted.saveDialog.asked.clear();
+    form.MENU_FILE_SAVEAS_Click();
+    ASSERT_EQ(scripted.saveDialog.asked.size(), 1u);
+    EXPECT_EQ(scripted.saveDialog.asked[0].initialFolder, path(QStringLiteral("out/")));
+    EXPECT_EQ(scripted.saveDialog.asked[0].initialName, QStringLiteral("SQ4GCARD.png"));
+}
+
+TEST_F(SaveAs, OverwriteYesReplacesAnExistingPng)
+{
+    const QString target = path(QStringLiteral("card.png"));
+    app.write(QStringLiteral("card.png"), "old");
+    choose({target});
+    answer({vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), withTarget(Saved, target)}));
+    EXPECT_EQ(readImage(target, "png"), preview());
+}
+
+TEST_F(SaveAs, OverwriteYesReplacesTheConfirmedBmp)
+{
+    const QString target = path(QStringLiteral("card.BMP"));
+    app.write(QStringLiteral("card.BMP"), "old");
+    choose({target});
+    answer({vbYes, vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), BmpQuestion, withTarget(Saved, target)}));
+    EXPECT_EQ(readImage(target, "bmp"), preview());
+}
+
+TEST_F(SaveAs, BmpAppendedAfterTheQuestionNeverReplacesAnotherFile)
+{
+    const QString asked = path(QStringLiteral("card.jpg"));
+    const QString reached = path(QStringLiteral("card.jpg.bmp"));
+    app.write(QStringLiteral("card.jpg"), "confirmed");
+    app.write(QStringLiteral("card.jpg.bmp"), "other");
+    choose({asked});
+    answer({vbYes, vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(asked), BmpQuestion, withTarget(BmpFailed, reached)}));
+    EXPECT_EQ(scripted.messages.shown[2].style, 16);
+    EXPECT_EQ(initialNames().value(1), reached);
+    EXPECT_EQ(app.read(QStringLiteral("card.jpg.bmp")), QByteArray("other"));
+    EXPECT_EQ(app.read(QStringLiteral("card.jpg")), QByteArray("confirmed"));
+    expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, FailedConversionReopensWithTheSameNameAndAsksAgainAboutTheFile)
+{
+    // A folder where the PNG file should go: it exists, so the question comes, and no
+    // file can be written there.
+    ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("card.png")));
+    const QString target = path(QStringLiteral("card.png"));
+    choose({target, target});
+    answer({vbYes, vbYes, vbCancel});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), withTarget(PngFailed, target),
+                                      overwriteQuestion(target)}));
+    EXPECT_EQ(scripted.messages.shown[1].style, 16);
+    EXPECT_EQ(scripted.messages.shown[1].title, QStringLiteral("Mosaiko"));
+    EXPECT_EQ(initialNames(), (QStringList{path(QStringLiteral("SQ4GCARD.png")), target}));
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_TRUE(app.exists(QStringLiteral("~tmp.bmp")));
+    expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, UnwritableFolderGivesTheFormatErrorAndTheDialogAgain)
+{
+    app.write(QStringLiteral("file"), "x");
+    const QString png = path(QStringLiteral("file/card.png"));
+    const QString bmp = path(QStringLiteral("file/card.bmp"));
+    choose({png, bmp});
+    answer({forms::vbOK, vbYes});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{withTarget(PngFailed, png), BmpQuestion, withTarget(BmpFailed, bmp)}));
+    EXPECT_EQ(scripted.saveDialog.asked.size(), 3u);
+    EXPECT_EQ(form.dlgPaths.strSaveDlg, path(QStringLiteral("file/")));
+}
+
+struct TemporaryCase {
+    const char* name;
+    const char* chosen;
+    const char* error;
+    friend void PrintTo(const TemporaryCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveAsUnwritableTemporary : public SaveAs, public ::testing::WithParamInterface<TemporaryCase> {};
+
+// A stale "~tmp.bmp" must never be taken for the current preview.
+TEST_P(SaveAsUnwritableTemporary, ShowsTheFormatErrorAndReturnsToTheDialog)
+{
+    const TemporaryCase& c = GetParam();
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("~tmp.bmp/stale")));
+    const QString target = path(QString::fromUtf8(c.chosen));
+    choose({target});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), QStringList{withTarget(QString::fromUtf8(c.error), target)});
+    EXPECT_EQ(scripted.messages.shown[0].style, 16);
+    EXPECT_EQ(initialNames(), (QStringList{path(QStringLiteral("SQ4GCARD.png")), target}));
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList());
+    expectDefaultPointerThroughout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveAsUnwritableTemporary,
+                         ::testing::Values(TemporaryCase{"Png", "card.png", "PNGの変換に失敗しました。"},
+                                           TemporaryCase{"Bmp", "card.bmp", "BMPの保存に失敗しました。"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}
