@@ -53,6 +53,7 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setCentralWidget(new QWidget(this));
     createControls();
+    SelectInitialDrive();
     createMenus();
     setFocusOrder();
     const QSize designed(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());

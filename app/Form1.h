@@ -105,6 +105,8 @@ public:
 
     // Card sources and preview.
     void RefreshPreview();
+    // Chooses the drive list's first entry before anything reads or restores it.
+    void SelectInitialDrive();
     void driveSD_Change();
     void chk3DSSD_Click();
     void cmdSDPATH_Click();

@@ -1,7 +1,176 @@
 #include "app/Form1.h"
 
+#include "cards/CardFiles.h"
+#include "cards/CardRules.h"
+#include "cards/modFolderDlg.h"
+#include "common/Constants.h"
+#include "common/Module1.h"
+#include "forms/Twips.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Writes the mark into the frame's caption; true when the caption changed.
+bool SetStatusMark(QGroupBox* frame, const QString& mark)
+{
+    const QString caption = CardRules::MarkedCaption(frame->title(), mark);
+    if (caption == frame->title())
+        return false;
+    frame->setTitle(caption);
+    return true;
+}
+
+// Loads the picture through imgBMP sized to width x height twips, as every drawing does.
+const QImage& LoadIntoImage(Form1& form, const QImage& picture, double width, double height)
+{
+    form.imgBMP.Cls();
+    form.imgBMP.setWidth(width);
+    form.imgBMP.setHeight(height);
+    form.imgBMP.setPicture(picture);
+    return form.imgBMP.Picture();
+}
+
+// Draws the picture into the box scaled to width x height twips and gives the box that size.
+void DrawThumbnail(Form1& form, forms::PictureBox* box, const QImage& picture, double width, double height)
+{
+    const QImage& loaded = LoadIntoImage(form, picture, width, height);
+    box->Cls();
+    box->PaintPicture(loaded, 0, 0, form.imgBMP.Width(), form.imgBMP.Height());
+    box->setWidth(form.imgBMP.Width());
+    box->setHeight(form.imgBMP.Height());
+}
+
+void ResolveSourceFolder(Form1& form)
+{
+    const bool driveMode = form.chk3DSSD->Value() == 1;
+    form.driveSD->setEnabled(driveMode);
+    form.txtSDPATH->setEnabled(!driveMode);
+    form.cmdSDPATH->setEnabled(!driveMode);
+    if (!driveMode)
+        return;
+    const QString folder = CardRules::DriveFolder(form.driveSD->MountPoint(form.driveSD->ListIndex()));
+    if (form.txtSDPATH->text() != folder)
+        form.txtSDPATH->setText(folder);
+}
+
+void RefreshPageThumbnails(Form1& form, CardFiles& files)
+{
+    if (!files.present(CardFiles::Page1) || !files.present(CardFiles::Page2)) {
+        SetStatusMark(form.frameIndex[1], Constants::MarkMissing);
+        form.picBMP[0]->Cls();
+        form.picBMP[1]->Cls();
+        form.picPreview->Cls();
+        form.cards.drawnPages.clear();
+        return;
+    }
+    const bool foundAgain = SetStatusMark(form.frameIndex[1], Constants::MarkPresent);
+    // Another folder, or pages rewritten since, must show too, not only pages found anew.
+    const QString pages = files.identity(CardFiles::Page1) + QLatin1Char('\n') + files.identity(CardFiles::Page2);
+    if (!foundAgain && pages == form.cards.drawnPages)
+        return;
+    DrawThumbnail(form, form.picBMP[0], files.picture(CardFiles::Page1), 4500, 2700);
+    DrawThumbnail(form, form.picBMP[1], files.picture(CardFiles::Page2), 4500, 2700);
+    form.cards.drawnPages = pages;
+}
+
+void RefreshQrThumbnail(Form1& form, CardFiles& files)
+{
+    if (!files.present(CardFiles::Qr)) {
+        SetStatusMark(form.frameIndex[2], Constants::MarkMissing);
+        form.picBMP[2]->Cls();
+        form.picPreview->Cls();
+        return;
+    }
+    SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
+    DrawThumbnail(form, form.picBMP[2], files.picture(CardFiles::Qr), 1485, 1485);
+}
+
+void SetFrameHeight(QGroupBox* frame, double twips)
+{
+    frame->resize(frame->width(), forms::TwipsToPixels(twips));
+}
+
+double FrameHeight(const QGroupBox* frame)
+{
+    return forms::PixelsToTwips(frame->height());
+}
+
+// The chosen pages stacked from the top, the QR image below them and the memo beside it.
+void ComposePreview(Form1& form, CardFiles& files)
+{
+    forms::PictureBox* preview = form.picPreview;
+    auto p1 = [&form] { return form.chkBMPUse[0]->Value(); };
+    auto p2 = [&form] { return form.chkBMPUse[1]->Value(); };
+    auto onePage = [&] { return (p1() == 1 && p2() == 0) || (p1() == 0 && p2() == 1); };
+    auto bothPages = [&] { return p1() == 1 && p2() == 1; };
+
+    preview->Cls();
+    preview->setWidth(6000);
+    if (p1() == 0 && p2() == 0)
+        return;
+    if (onePage())
+        preview->setHeight(7605);
+    else if (bothPages())
+        preview->setHeight(11205);
+    if (!files.present(CardFiles::Page1) || !files.present(CardFiles::Page2) || !files.present(CardFiles::Qr))
+        return;
+
+    if (p1() == 1)
+        preview->PaintPicture(LoadIntoImage(form, files.picture(CardFiles::Page1), 4500, 2700), 0, 0);
+    if (p2() == 1) {
+        const QImage& page2 = LoadIntoImage(form, files.picture(CardFiles::Page2), 4500, 2700);
+        if (p1() == 1)
+            preview->PaintPicture(page2, 0, 3601);
+        else if (p1() == 0)
+            preview->PaintPicture(page2, 0, 0);
+    }
+
+    const QImage& qr = LoadIntoImage(form, files.picture(CardFiles::Qr), 1485, 1485);
+    SetFrameHeight(form.frameIndex[3], 11580);
+    if (bothPages()) {
+        preview->PaintPicture(qr, 0, 7201);
+    } else if (onePage()) {
+        SetFrameHeight(form.frameIndex[3], FrameHeight(form.frameIndex[3]) - 3600);
+        preview->PaintPicture(qr, 0, 3601);
+    }
+
+    if (bothPages())
+        preview->CurrentY = 7230;
+    else if (onePage())
+        preview->CurrentY = 3630;
+    for (const QString& line : CardRules::MemoLines(form.txtQRText->Text())) {
+        preview->CurrentX = static_cast<float>(form.imgBMP.Width() * 2.73);
+        preview->Print(line);
+    }
+}
+
+}
+
 void Form1::RefreshPreview()
 {
+    ResolveSourceFolder(*this);
+    CardFiles files(txtSDPATH->text());
+    SetStatusMark(frameIndex[0], PathFileExists(txtSDPATH->text()) ? Constants::MarkPresent : Constants::MarkMissing);
+    RefreshPageThumbnails(*this, files);
+    RefreshQrThumbnail(*this, files);
+    ComposePreview(*this, files);
+}
+
+void Form1::SelectInitialDrive()
+{
+    const QStringList mounts = [this] {
+        QStringList list;
+        for (int i = 0; i < driveSD->ListCount(); ++i)
+            list << driveSD->MountPoint(i);
+        return list;
+    }();
+    const QFileInfo app(QFileInfo(exePath).absolutePath());
+    const QString appFolder = app.canonicalFilePath().isEmpty() ? app.absoluteFilePath() : app.canonicalFilePath();
+    const int index = CardRules::InitialDriveIndex(mounts, appFolder, PathFileExists);
+    const QSignalBlocker quiet(driveSD);
+    driveSD->setListIndex(index);
 }
 
 void Form1::driveSD_Change()
@@ -16,6 +185,21 @@ void Form1::chk3DSSD_Click()
 
 void Form1::cmdSDPATH_Click()
 {
+    QString& start = dlgPaths.strFolderDlg;
+    if (start.isEmpty())
+        start = !txtSDPATH->text().isEmpty() && PathFileExists(txtSDPATH->text()) ? txtSDPATH->text() : strAppPath;
+    const QString prompt = QStringLiteral("ギルドカードが存在するフォルダの指定。") + Constants::CRLF +
+                           QStringLiteral("通常はX:/private/Nintendo 3DS/app/ASJJ/");
+    QString path = modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    if (!QDir::isAbsolutePath(path))
+        return;
+    start = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    txtSDPATH->setText(path);
+    RefreshPreview();
 }
 
 void Form1::chkBMPUse_Click(int)

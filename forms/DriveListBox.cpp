@@ -35,6 +35,12 @@ QString DriveListBox::MountPoint(int index) const
     return itemData(index).toString();
 }
 
+void DriveListBox::setVolumeLister(VolumeLister lister)
+{
+    m_lister = std::move(lister);
+    Refresh();
+}
+
 void DriveListBox::Refresh()
 {
     const QString chosen = MountPoint(currentIndex());

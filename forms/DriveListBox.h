@@ -18,6 +18,8 @@ public:
     int ListCount() const { return count(); }
     QString MountPoint(int index) const;
 
+    // Lists volumes from another source from now on, and re-reads them.
+    void setVolumeLister(VolumeLister lister);
     // Re-reads the mounted volumes, keeping the chosen one when it is still there.
     void Refresh();
 

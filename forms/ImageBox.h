@@ -20,6 +20,8 @@ public:
 
     // Loads the file; false (and an empty control) when it is no readable picture.
     bool Load(const QString& path);
+    // Hands the control a picture already read, so that one file is read once.
+    void setPicture(const QImage& picture) { m_picture = picture; }
     // The picture at its natural size.
     const QImage& Picture() const { return m_picture; }
     bool HasPicture() const { return !m_picture.isNull(); }

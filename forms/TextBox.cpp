@@ -1,5 +1,7 @@
 #include "forms/TextBox.h"
 
+#include <QKeyEvent>
+
 namespace forms {
 
 MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -12,7 +14,10 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
 
 QString MultiLineTextBox::Text() const
 {
-    return toPlainText().replace(QChar('\n'), QStringLiteral("\r\n"));
+    QString text = toPlainText();
+    // A soft line break (Shift+Enter) is a line break like any other in the text model.
+    text.replace(QChar::LineSeparator, QChar('\n'));
+    return text.replace(QChar('\n'), QStringLiteral("\r\n"));
 }
 
 void MultiLineTextBox::setText(const QString& text)
@@ -20,6 +25,19 @@ void MultiLineTextBox::setText(const QString& text)
     if (text == Text())
         return;
     setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrlA = event->key() == Qt::Key_A && (modifiers & Qt::ControlModifier);
+    if (!ctrlA && event->text() != QChar(1)) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (ctrlA && modifiers == Qt::ControlModifier)
+        selectAll();
+    event->accept();
 }
 
 }

@@ -13,7 +13,8 @@ public:
 };
 
 // Multi-line text box whose text model separates lines with CR LF, as the settings file
-// and the memo rules expect. Change is raised whenever the text changes.
+// and the memo rules expect. Change is raised whenever the text changes. Ctrl+A selects
+// the whole text; no combination with the A key and Ctrl ever inserts a character.
 class MultiLineTextBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
 
 signals:
     void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }

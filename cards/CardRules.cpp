@@ -1,0 +1,56 @@
+#include "cards/CardRules.h"
+
+#include "common/Constants.h"
+
+namespace CardRules {
+
+QString MarkedCaption(const QString& caption, const QString& mark)
+{
+    return mark + caption.mid(caption.indexOf(Constants::MarkColon));
+}
+
+QString DriveFolder(const QString& mountPoint)
+{
+    QString root = mountPoint;
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root + Constants::SdSubPath;
+}
+
+namespace {
+bool holds(const QString& mountPoint, const QString& folder)
+{
+    if (mountPoint == QLatin1String("/"))
+        return folder.startsWith(QLatin1Char('/'));
+    return folder == mountPoint || folder.startsWith(mountPoint + QLatin1Char('/'));
+}
+}
+
+int InitialDriveIndex(const QStringList& mountPoints, const QString& appFolder,
+                      const std::function<bool(const QString&)>& folderExists)
+{
+    for (qsizetype i = 0; i < mountPoints.size(); ++i)
+        if (folderExists(DriveFolder(mountPoints[i])))
+            return int(i);
+    int best = mountPoints.isEmpty() ? -1 : 0;
+    qsizetype bestLength = -1;
+    for (qsizetype i = 0; i < mountPoints.size(); ++i) {
+        if (holds(mountPoints[i], appFolder) && mountPoints[i].size() > bestLength) {
+            best = int(i);
+            bestLength = mountPoints[i].size();
+        }
+    }
+    return best;
+}
+
+QStringList MemoLines(QString memo)
+{
+    if (!memo.endsWith(Constants::CRLF))
+        memo += Constants::CRLF;
+    memo.replace(Constants::CRLF, QStringLiteral("\n"));
+    QStringList lines = memo.split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+}

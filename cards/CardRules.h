@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The plain rules of the card sources and the memo.
+namespace CardRules {
+
+// The caption with its status mark (whatever stands before the first "：") replaced.
+QString MarkedCaption(const QString& caption, const QString& mark);
+
+// The game's folder on the volume mounted at mountPoint.
+QString DriveFolder(const QString& mountPoint);
+
+// The entry to choose at start: the first volume that holds the game's folder, else the
+// volume that holds appFolder (the deepest mount point above it), else the first entry.
+int InitialDriveIndex(const QStringList& mountPoints, const QString& appFolder,
+                      const std::function<bool(const QString&)>& folderExists);
+
+// The memo's printed lines: CR LF and a lone LF end a line, a final CR LF adds no line,
+// and an empty memo is one empty line.
+QStringList MemoLines(QString memo);
+
+}

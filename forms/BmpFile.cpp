@@ -1,0 +1,286 @@
+#include "forms/BmpFile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace forms {
+
+namespace {
+
+constexpr quint32 BI_RGB = 0;
+constexpr quint32 BI_RLE8 = 1;
+constexpr quint32 BI_RLE4 = 2;
+constexpr quint32 BI_BITFIELDS = 3;
+constexpr quint32 BI_ALPHABITFIELDS = 6;
+constexpr qint64 FileHeaderSize = 14;
+// No device prints or scans at more than a million dots per metre (25400 dpi).
+constexpr qint64 MaxDensity = 1000000;
+
+// Little-endian reads that never pass the end of the bytes.
+class Bytes {
+public:
+    explicit Bytes(const QByteArray& bytes)
+        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(bytes.size()) {}
+    qint64 size() const { return m_size; }
+    const uchar* at(qint64 offset) const { return m_data + offset; }
+    bool has(qint64 offset, qint64 count) const { return offset >= 0 && count >= 0 && offset + count <= m_size; }
+    quint32 u8(qint64 offset) const { return m_data[offset]; }
+    quint32 u16(qint64 offset) const { return u8(offset) | u8(offset + 1) << 8; }
+    quint32 u32(qint64 offset) const { return u16(offset) | u16(offset + 2) << 16; }
+    qint32 i32(qint64 offset) const { return static_cast<qint32>(u32(offset)); }
+
+private:
+    const uchar* m_data;
+    qint64 m_size;
+};
+
+struct Header {
+    quint32 fileSize = 0;
+    quint32 dataOffset = 0;
+    quint32 headerSize = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool topDown = false;
+    quint32 planes = 0;
+    quint32 bitCount = 0;
+    quint32 compression = BI_RGB;
+    quint32 imageSize = 0;
+    qint64 xDensity = 0;
+    qint64 yDensity = 0;
+    quint32 colorsUsed = 0;
+    std::array<quint32, 3> masks{};
+
+    qint64 stride() const { return (width * bitCount + 31) / 32 * 4; }
+    bool paletted() const { return bitCount <= 8; }
+    qint64 paletteEntries() const { return colorsUsed != 0 ? colorsUsed : (paletted() ? 1LL << bitCount : 0); }
+};
+
+std::optional<Header> readHeader(const Bytes& in)
+{
+    if (!in.has(0, FileHeaderSize + 4) || in.u16(0) != 0x4D42)
+        return std::nullopt;
+    Header h;
+    h.fileSize = in.u32(2);
+    h.dataOffset = in.u32(10);
+    h.headerSize = in.u32(14);
+    static constexpr quint32 knownSizes[] = {12, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(knownSizes), std::end(knownSizes), h.headerSize) == std::end(knownSizes) ||
+        !in.has(FileHeaderSize, h.headerSize))
+        return std::nullopt;
+    constexpr qint64 info = FileHeaderSize;
+    if (h.headerSize == 12) {
+        h.width = in.u16(info + 4);
+        h.height = in.u16(info + 6);
+        h.planes = in.u16(info + 8);
+        h.bitCount = in.u16(info + 10);
+        return h;
+    }
+    h.width = in.i32(info + 4);
+    const qint32 height = in.i32(info + 8);
+    h.topDown = height < 0;
+    h.height = std::abs(static_cast<qint64>(height));
+    h.planes = in.u16(info + 12);
+    h.bitCount = in.u16(info + 14);
+    h.compression = in.u32(info + 16);
+    h.imageSize = in.u32(info + 20);
+    h.xDensity = in.i32(info + 24);
+    h.yDensity = in.i32(info + 28);
+    h.colorsUsed = in.u32(info + 32);
+    if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
+        // The masks follow a 40-byte header and are part of every longer one.
+        if (!in.has(info + 40, 12))
+            return std::nullopt;
+        for (int i = 0; i < 3; ++i)
+            h.masks[i] = in.u32(info + 40 + 4 * i);
+    }
+    return h;
+}
+
+bool masksAreSound(const Header& h)
+{
+    const quint64 usable = h.bitCount >= 32 ? 0xFFFFFFFFULL : (1ULL << h.bitCount) - 1;
+    quint32 seen = 0;
+    for (quint32 mask : h.masks) {
+        const quint32 shifted = mask == 0 ? 0 : mask >> std::countr_zero(mask);
+        const bool contiguous = (shifted & (shifted + 1)) == 0;
+        if (mask == 0 || !contiguous || (mask & seen) != 0 || mask > usable)
+            return false;
+        seen |= mask;
+    }
+    return true;
+}
+
+qint64 paletteOffset(const Header& h)
+{
+    qint64 offset = FileHeaderSize + h.headerSize;
+    if (h.headerSize == 40 && h.compression == BI_BITFIELDS)
+        offset += 12;
+    if (h.headerSize == 40 && h.compression == BI_ALPHABITFIELDS)
+        offset += 16;
+    return offset;
+}
+
+bool fieldsAreSound(const Header& h, const Bytes& in)
+{
+    if (h.width < 1 || h.height < 1 || h.width * h.height > MaxPicturePixels || h.planes != 1)
+        return false;
+    if (h.fileSize > in.size() || std::abs(h.xDensity) > MaxDensity || std::abs(h.yDensity) > MaxDensity)
+        return false;
+    switch (h.compression) {
+    case BI_RGB:
+        if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 16 && h.bitCount != 24 &&
+            h.bitCount != 32)
+            return false;
+        break;
+    case BI_RLE8:
+        if (h.bitCount != 8 || h.topDown)
+            return false;
+        break;
+    case BI_RLE4:
+        if (h.bitCount != 4 || h.topDown)
+            return false;
+        break;
+    case BI_BITFIELDS:
+    case BI_ALPHABITFIELDS:
+        if ((h.bitCount != 16 && h.bitCount != 32) || !masksAreSound(h))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (h.paletted() && h.colorsUsed > (1U << h.bitCount))
+        return false;
+    const qint64 entrySize = h.headerSize == 12 ? 3 : 4;
+    if (!in.has(paletteOffset(h), h.paletteEntries() * entrySize))
+        return false;
+    const qint64 available = in.size() - qint64(h.dataOffset);
+    return available > 0 && h.imageSize <= available;
+}
+
+// Every index of an uncompressed paletted picture must name a palette entry.
+bool indicesInPalette(const Header& h, const Bytes& in)
+{
+    const qint64 entries = h.paletteEntries();
+    if (entries >= (1LL << h.bitCount))
+        return true;
+    const int perByte = 8 / h.bitCount;
+    const quint32 mask = (1U << h.bitCount) - 1;
+    for (qint64 row = 0; row < h.height; ++row) {
+        const uchar* line = in.at(h.dataOffset + row * h.stride());
+        for (qint64 x = 0; x < h.width; ++x) {
+            const int shift = 8 - h.bitCount * (1 + x % perByte);
+            if (((line[x / perByte] >> shift) & mask) >= entries)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Walks a run-length stream: every run stays inside its row and the picture, every index
+// names a palette entry, and the stream ends with its end-of-bitmap code.
+bool runsAreSound(const Header& h, const Bytes& in)
+{
+    const qint64 end = h.imageSize != 0 ? h.dataOffset + qint64(h.imageSize) : in.size();
+    const qint64 entries = h.paletteEntries();
+    const bool nibbles = h.compression == BI_RLE4;
+    auto indexOk = [&](quint32 byte) {
+        return nibbles ? (byte >> 4) < entries && (byte & 15) < entries : byte < entries;
+    };
+    qint64 pos = h.dataOffset;
+    qint64 x = 0;
+    qint64 y = 0;
+    while (pos + 2 <= end) {
+        const quint32 count = in.u8(pos);
+        const quint32 value = in.u8(pos + 1);
+        pos += 2;
+        if (count > 0) {
+            if (y >= h.height || x + count > h.width || !indexOk(value))
+                return false;
+            x += count;
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return y <= h.height;
+        } else if (value == 2) {
+            if (pos + 2 > end)
+                return false;
+            x += in.u8(pos);
+            y += in.u8(pos + 1);
+            pos += 2;
+            if (x > h.width || y > h.height)
+                return false;
+        } else {
+            const qint64 bytes = nibbles ? (value + 1) / 2 : value;
+            if (y >= h.height || x + value > h.width || pos + bytes > end)
+                return false;
+            for (qint64 i = 0; i < bytes; ++i)
+                if (!indexOk(in.u8(pos + i)))
+                    return false;
+            x += value;
+            pos += (bytes + 1) / 2 * 2;
+        }
+    }
+    return false;
+}
+
+bool pixelsAreSound(const Header& h, const Bytes& in)
+{
+    if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
+        return runsAreSound(h, in);
+    if (!in.has(h.dataOffset, h.stride() * h.height))
+        return false;
+    return !h.paletted() || indicesInPalette(h, in);
+}
+
+// The card files' own kind: rows of B, G, R (and an unused byte) straight into RGB32.
+QImage decodeTrueColour(const Header& h, const Bytes& in)
+{
+    QImage picture(int(h.width), int(h.height), QImage::Format_RGB32);
+    if (picture.isNull())
+        return {};
+    const qint64 bytesPerPixel = h.bitCount / 8;
+    for (int y = 0; y < picture.height(); ++y) {
+        const qint64 row = h.topDown ? y : h.height - 1 - y;
+        const uchar* source = in.at(h.dataOffset + row * h.stride());
+        auto* target = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x, source += bytesPerPixel)
+            target[x] = 0xFF000000u | quint32(source[2]) << 16 | quint32(source[1]) << 8 | source[0];
+    }
+    return picture;
+}
+
+QImage decodeWithQt(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    QImage picture;
+    if (!reader.read(&picture))
+        return {};
+    return picture;
+}
+
+}
+
+QImage DecodeBmp(const QByteArray& bytes)
+{
+    const Bytes in(bytes);
+    const std::optional<Header> header = readHeader(in);
+    if (!header || !fieldsAreSound(*header, in) || !pixelsAreSound(*header, in))
+        return {};
+    if (header->compression == BI_RGB && header->bitCount >= 24)
+        return decodeTrueColour(*header, in);
+    return decodeWithQt(bytes);
+}
+
+}
