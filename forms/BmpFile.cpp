@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -241,19 +242,36 @@ bool pixelsAreSound(const Header& h, const Bytes& in)
     return !h.paletted() || indicesInPalette(h, in);
 }
 
-// The card files' own kind: rows of B, G, R (and an unused byte) straight into RGB32.
+// One row of B, G, R triples (or B, G, R, unused quadruples) into opaque RGB32. A
+// little-endian load of four bytes yields 0xXXRRGGBB, so each pixel is one load and one
+// OR; the last pixel of a row is read bytewise so that no load passes the row's end.
+template <int bytesPerPixel>
+void convertRow(const uchar* __restrict source, quint32* __restrict target, int width)
+{
+    const int last = width - 1;
+    for (int x = 0; x < last; ++x)
+        target[x] = qFromLittleEndian<quint32>(source + x * bytesPerPixel) | 0xFF000000u;
+    const uchar* pixel = source + last * bytesPerPixel;
+    target[last] = 0xFF000000u | quint32(pixel[2]) << 16 | quint32(pixel[1]) << 8 | pixel[0];
+}
+
+// The card files' own kind, straight into Format_RGB32.
 QImage decodeTrueColour(const Header& h, const Bytes& in)
 {
     QImage picture(int(h.width), int(h.height), QImage::Format_RGB32);
     if (picture.isNull())
         return {};
-    const qint64 bytesPerPixel = h.bitCount / 8;
-    for (int y = 0; y < picture.height(); ++y) {
-        const qint64 row = h.topDown ? y : h.height - 1 - y;
-        const uchar* source = in.at(h.dataOffset + row * h.stride());
-        auto* target = reinterpret_cast<quint32*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x, source += bytesPerPixel)
-            target[x] = 0xFF000000u | quint32(source[2]) << 16 | quint32(source[1]) << 8 | source[0];
+    const int width = int(h.width);
+    const int height = int(h.height);
+    uchar* const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const qint64 row = h.topDown ? y : height - 1 - y;
+        auto* target = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
+        if (h.bitCount == 24)
+            convertRow<3>(in.at(h.dataOffset + row * h.stride()), target, width);
+        else
+            convertRow<4>(in.at(h.dataOffset + row * h.stride()), target, width);
     }
     return picture;
 }

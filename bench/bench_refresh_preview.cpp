@@ -1,0 +1,81 @@
+// The whole preview refresh as a memo keystroke triggers it: the three card files read from
+// disk, marks, the QR thumbnail, both pages, the QR image and three memo lines composed.
+#include "app/Form1.h"
+#include "common/Constants.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Card-like content: gradients, blocks of colour, text and fine detail.
+QImage CardPicture(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb((x * 3 + seed * 40) & 255, (y * 2 + x / 7) & 255, ((x ^ y) * seed) & 255));
+    QPainter painter(&picture);
+    painter.fillRect(20, 20, width / 3, height / 4, QColor(30, 60, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter, QStringLiteral("世界樹の迷宮 GUILD CARD %1").arg(seed));
+    return picture;
+}
+
+QImage QrPicture(int size)
+{
+    QImage picture(size, size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int y = 0; y < 89; ++y)
+        for (int x = 0; x < 89; ++x)
+            if ((x * 7 + y * 13 + x * y) % 5 < 2)
+                painter.fillRect(x * 3, y * 3, 3, 3, Qt::black);
+    return picture;
+}
+
+struct Scene {
+    Scene()
+    {
+        const QString folder = dir.path() + QLatin1Char('/');
+        CardPicture(400, 240, 1).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage1File, "BMP");
+        CardPicture(400, 240, 2).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage2File, "BMP");
+        QrPicture(267).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardQrFile, "BMP");
+        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
+        for (forms::PictureBox* box : form->picBMP)
+            box->setBorderStyle(0);
+        form->picPreview->setBorderStyle(0);
+        form->chk3DSSD->setValue(0);
+        form->txtSDPATH->setText(folder);
+        form->txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+        form->chkBMPUse[0]->setValue(1);
+        form->chkBMPUse[1]->setValue(1);
+    }
+    QTemporaryDir dir;
+    forms::QtPlatform platform;
+    std::unique_ptr<Form1> form;
+};
+
+void BM_RefreshPreview(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+        scene.form->RefreshPreview();
+    if (scene.form->picPreview->Image().size() != QSize(400, 747))
+        state.SkipWithError("the preview was not composed");
+}
+BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

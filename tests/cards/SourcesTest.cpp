@@ -1,0 +1,224 @@
+#include "tests/cards/CardsFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+#include <thread>
+
+using testsupport::TempFolder;
+
+namespace {
+// Four solid quarters: any scaling keeps the colour at each quarter's centre.
+QImage Quarters(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(seed * 40, x < width / 2 ? 60 : 200, y < height / 2 ? 30 : 220));
+    return picture;
+}
+
+// The thumbnail shows the picture: same quarter colours at the quarter centres.
+void expectShows(const QImage& thumbnail, const QImage& picture)
+{
+    for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)})
+        EXPECT_EQ(thumbnail.pixel(int(at.x() * thumbnail.width()), int(at.y() * thumbnail.height())),
+                  picture.pixel(int(at.x() * picture.width()), int(at.y() * picture.height())));
+}
+
+void writeQuarters(const TempFolder& folder, int seed)
+{
+    testsupport::SaveBmp(Quarters(400, 240, seed), folder.file(Constants::CardPage1File));
+    testsupport::SaveBmp(Quarters(400, 240, seed + 1), folder.file(Constants::CardPage2File));
+    testsupport::SaveBmp(Quarters(267, 267, seed + 2), folder.file(Constants::CardQrFile));
+}
+
+QRgb topLeft(const forms::PictureBox* box)
+{
+    return box->Image().pixel(0, 0);
+}
+// A box's buffer gets a mark that only a redraw removes.
+void scribble(forms::PictureBox* box)
+{
+    const_cast<QImage&>(box->Image()).setPixel(0, 0, qRgb(1, 2, 3));
+}
+}
+
+TEST_F(CardsTest, AllFilesPresentMarkTheFramesAndDrawTheThumbnails)
+{
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(mark(frame), QStringLiteral("○"));
+    EXPECT_EQ(form->frameIndex[1]->title(), QStringLiteral("○：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"));
+    EXPECT_EQ(form->picBMP[0]->Image().size(), QSize(300, 180));
+    EXPECT_EQ(form->picBMP[1]->Image().size(), QSize(300, 180));
+    EXPECT_EQ(form->picBMP[2]->Image().size(), QSize(99, 99));
+    EXPECT_EQ(form->picBMP[2]->Width(), 1485);
+
+    writeQuarters(cards, 1);
+    QFile::remove(cards.file(Constants::CardPage2File));
+    form->RefreshPreview();
+    writeQuarters(cards, 1);
+    form->RefreshPreview();
+    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
+    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
+    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 3));
+}
+
+TEST_F(CardsTest, OnlyPage1PresentEmptiesBothPageThumbnails)
+{
+    QFile::remove(cards.file(Constants::CardPage2File));
+    form->RefreshPreview();
+    EXPECT_EQ(mark(0), QStringLiteral("○"));
+    EXPECT_EQ(mark(1), QStringLiteral("×"));
+    EXPECT_EQ(mark(2), QStringLiteral("○"));
+    EXPECT_TRUE(isBlank(form->picBMP[0]->Image(), background()));
+    EXPECT_TRUE(isBlank(form->picBMP[1]->Image(), background()));
+    EXPECT_EQ(form->picBMP[0]->Image().size(), QSize(300, 180));
+    EXPECT_FALSE(isBlank(form->picBMP[2]->Image(), background()));
+}
+
+TEST_F(CardsTest, UnreadableFilesCountAsMissing)
+{
+    const QByteArray page = cards.read(Constants::CardPage1File);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QByteArray huge = page;
+    huge[18] = char(0xFF);  // width claims 65535 + ...
+    huge[21] = char(0x7F);  // ... times a giant
+    for (const Case& c : {Case{"text", "not a picture"}, Case{"truncated", page.left(page.size() / 2)},
+                          Case{"empty", QByteArray()}, Case{"giant header", huge}}) {
+        SCOPED_TRACE(c.what);
+        cards.write(Constants::CardPage1File, page);
+        cards.write(Constants::CardQrFile, c.bytes);
+        cards.write(Constants::CardPage2File, c.bytes);
+        choosePages(1, 1);
+        EXPECT_EQ(mark(1), QStringLiteral("×"));
+        EXPECT_EQ(mark(2), QStringLiteral("×"));
+        EXPECT_TRUE(isBlank(form->picBMP[0]->Image(), background()));
+        EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+        EXPECT_TRUE(isBlank(preview(), background()));
+        writeCard(cards);
+    }
+    ASSERT_TRUE(QDir(cards.path()).mkdir(QStringLiteral("sub")));
+    QFile::remove(cards.file(Constants::CardQrFile));
+    ASSERT_TRUE(QDir(cards.path()).mkdir(Constants::CardQrFile));
+    form->RefreshPreview();
+    EXPECT_EQ(mark(2), QStringLiteral("×"));
+}
+
+TEST_F(CardsTest, UnchangedFilesRedrawOnlyTheQrThumbnail)
+{
+    for (forms::PictureBox* box : form->picBMP)
+        scribble(box);
+    form->RefreshPreview();
+    EXPECT_EQ(topLeft(form->picBMP[0]), qRgb(1, 2, 3));
+    EXPECT_EQ(topLeft(form->picBMP[1]), qRgb(1, 2, 3));
+    EXPECT_NE(topLeft(form->picBMP[2]), qRgb(1, 2, 3));
+}
+
+TEST_F(CardsTest, PageThumbnailsFollowAnotherFolderAndRewrittenFiles)
+{
+    TempFolder other;
+    writeQuarters(other, 1);
+    useFolder(other);
+    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
+    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
+
+    // Same name, same size, new contents: the modification time tells.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writeQuarters(other, 4);
+    form->RefreshPreview();
+    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
+    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 5));
+}
+
+TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
+{
+    form->txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    form->RefreshPreview();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(mark(frame), QStringLiteral("×"));
+    // Without its trailing separator the folder exists but the file names run into it.
+    form->txtSDPATH->setText(cards.path());
+    form->RefreshPreview();
+    EXPECT_EQ(mark(0), QStringLiteral("○"));
+    EXPECT_EQ(mark(1), QStringLiteral("×"));
+    EXPECT_EQ(mark(2), QStringLiteral("×"));
+}
+
+TEST_F(CardsTest, SourceModeFollowsTheSdCheckBox)
+{
+    for (int value : {0, 2}) {
+        form->chk3DSSD->setValue(value);
+        EXPECT_FALSE(form->driveSD->isEnabled());
+        EXPECT_TRUE(form->txtSDPATH->isEnabled());
+        EXPECT_TRUE(form->cmdSDPATH->isEnabled());
+        EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
+    }
+}
+
+TEST_F(CardsTest, DriveModeReadsTheGameFolderOfTheChosenVolume)
+{
+    TempFolder volume;
+    ASSERT_TRUE(QDir(volume.path()).mkpath(QStringLiteral("private/Nintendo 3DS/app/ASJJ")));
+    TempFolder game;
+    const QString gameFolder = volume.path() + Constants::SdSubPath;
+    for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
+        ASSERT_TRUE(QFile::copy(cards.file(name), gameFolder + name));
+    form->driveSD->setVolumeLister([&] { return QStringList{QStringLiteral("/"), volume.path()}; });
+    form->driveSD->setListIndex(1);
+    form->chk3DSSD->setValue(1);
+    EXPECT_TRUE(form->driveSD->isEnabled());
+    EXPECT_FALSE(form->txtSDPATH->isEnabled());
+    EXPECT_FALSE(form->cmdSDPATH->isEnabled());
+    EXPECT_EQ(form->txtSDPATH->text(), gameFolder);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(mark(frame), QStringLiteral("○"));
+
+    form->driveSD->setListIndex(0);
+    EXPECT_EQ(form->txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
+    EXPECT_EQ(mark(2), QStringLiteral("×"));
+    EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+}
+
+TEST(CardSources, FirstDriveIsTheVolumeOfTheApplicationFolder)
+{
+    TempFolder app;
+    testsupport::ScriptedPlatform scripted;
+    Form1 form(scripted.platform, app.exePath());
+    const QString volume = QStorageInfo(app.path()).rootPath();
+    EXPECT_EQ(form.driveSD->MountPoint(form.driveSD->ListIndex()), volume);
+}
+
+TEST_F(CardsTest, FolderChoiceOpensWhereItShouldAndTakesAbsoluteFoldersOnly)
+{
+    TempFolder other;
+    writeCard(other);
+    auto& dialog = scripted.folderDialog;
+    dialog.answers = {QString(), QStringLiteral("relative/folder"), other.path(), QString()};
+
+    form->cmdSDPATH_Click();  // cancelled
+    EXPECT_EQ(dialog.startFolders.last(), folderText(cards));
+    EXPECT_EQ(dialog.prompts.last(),
+              QStringLiteral("ギルドカードが存在するフォルダの指定。\r\n通常はX:/private/Nintendo 3DS/app/ASJJ/"));
+    form->cmdSDPATH_Click();  // refused
+    EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
+    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(cards));
+
+    form->cmdSDPATH_Click();
+    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
+    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(other));
+    form->cmdSDPATH_Click();
+    EXPECT_EQ(dialog.startFolders.last(), folderText(other));
+}
+
+TEST_F(CardsTest, FolderDialogFirstOpensAtTheApplicationFolderWhenTheTextIsNoFolder)
+{
+    form->txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    scripted.folderDialog.answers = {QStringLiteral("/")};
+    form->cmdSDPATH_Click();
+    EXPECT_EQ(scripted.folderDialog.startFolders.last(), form->strAppPath);
+    EXPECT_EQ(form->txtSDPATH->text(), QStringLiteral("/"));
+}
