@@ -293,7 +293,7 @@ const ReadCase ReadCases[] = {
     {"the later of two lines wins", Lines({"bmpuse1=1", "bmpuse1=2"}), true, Pages(2, 0)},
     {"a lone LF stays in the line", QByteArray("bmpuse1=1\nbmpuse2=1\r\n"), true, Pages(1, 0)},
     {"a lone CR ends the line", QByteArray("bmpuse1=1\rbmpuse2=1"), true, Pages(1, 1)},
-    {"text values are taken untrimmed", Lines({"sdpath= /media/sd/ ", "qrtext=a\t\tb \t"}), true,
+    {"text values are taken untrimmed", Lines({"3dssdcard=0", "sdpath= /media/sd/ ", "qrtext=a\t\tb \t"}), true,
      [](const Form1& form, const ScriptedMessageBoxes&) {
          EXPECT_EQ(form.txtSDPATH->text(), u" /media/sd/ ");
          EXPECT_EQ(form.txtQRText->Text(), u"a\r\n\r\nb \r\n");
