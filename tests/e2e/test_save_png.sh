@@ -1,0 +1,41 @@
+# A card composed from a folder chosen in the settings file is saved through the real save
+# dialog: the PNG lands on disk under the typed name, valid, and holds the pages unchanged.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+app=$(e2e_make_app_dir)
+cards=$E2E_TMP/cards
+mkdir -p "$cards"
+convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$cards/SQ4GCARDP1.bmp"
+convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$cards/SQ4GCARDP2.bmp"
+convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$cards/SQ4GCARDQR.bmp"
+printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=1' \
+  >"$app/Mosaiko.ini"
+
+e2e_start_app "$app"
+main=$(e2e_main_window)
+
+e2e_keys "$main" alt+f a
+dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
+e2e_keys "$dialog" ctrl+a
+xdotool type --delay 20 'mycard.png'
+e2e_keys "$dialog" Return
+done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
+e2e_keys "$done_box" Return
+e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+
+png=$app/mycard.png
+[ -f "$png" ] || e2e_fail "no PNG at $png"
+pngcheck -q "$png" >/dev/null || e2e_fail "pngcheck refused the PNG: $(pngcheck "$png")"
+[ "$(identify -format '%wx%h %z' "$png")" = "400x747 8" ] ||
+  e2e_fail "PNG is $(identify -format '%wx%h, %z bits' "$png"), not 400x747 at 8 bits"
+
+# The pages sit unchanged at the top of the card, one above the other.
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+convert "$png" -crop 400x240+0+0 +repage "$E2E_TMP/top.png"
+convert "$png" -crop 400x240+0+240 +repage "$E2E_TMP/second.png"
+same "$E2E_TMP/top.png" "$cards/SQ4GCARDP1.bmp" || e2e_fail "page 1 differs in the PNG"
+same "$E2E_TMP/second.png" "$cards/SQ4GCARDP2.bmp" || e2e_fail "page 2 differs in the PNG"
+
+e2e_close "$main"
+e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
