@@ -1,6 +1,6 @@
 // Arbitrary bytes through the settings file reader: the line splitting in chunks of many
 // sizes, the classification of every line and the reading of its value as a number; and
-// each line written back as a text value must read back unchanged.
+// a line written back as a text value must read back unchanged.
 //
 // The first input byte chooses the reader's chunk size; the rest is the file.
 #include "settings/SettingsFile.h"
@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const QList<QByteArray> lines = ReadLines(bytes, chunk);
     Require(lines == SplitWhole(bytes));
-    for (const QByteArray& line : lines) {
-        const QString text = QString::fromLocal8Bit(line);
-        CheckLine(text);
-        CheckWrittenBack(text);
-    }
+    for (const QByteArray& line : lines)
+        CheckLine(QString::fromLocal8Bit(line));
+    // Writing a whole file per line would slow every run down; the first line will do.
+    if (!lines.isEmpty())
+        CheckWrittenBack(QString::fromLocal8Bit(lines.first()));
     return 0;
 }

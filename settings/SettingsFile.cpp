@@ -18,6 +18,7 @@ constexpr std::array<QLatin1StringView, KeyCount> KeyNames{
     QLatin1StringView("bmpuse1"),   QLatin1StringView("bmpuse2"),     QLatin1StringView("qrtext"),
 };
 
+// In the default rounding mode nearbyint takes halves to the even neighbour.
 double RoundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -138,11 +139,6 @@ double ReadDecimal(Cursor& in)
     return ParseDecimal(text);
 }
 
-}
-
-QString KeyName(Key key)
-{
-    return KeyNames[static_cast<int>(key)];
 }
 
 bool IsIntegerKey(Key key)

@@ -19,8 +19,6 @@ inline constexpr int KeyCount = 12;
 // The text behind each key's "=", indexed by Key.
 using Values = std::array<QString, KeyCount>;
 
-// "window_x" ... "qrtext".
-QString KeyName(Key key);
 // Whether the key's value is read as an integer (rounded, within -32768..32767).
 bool IsIntegerKey(Key key);
 
