@@ -3,6 +3,7 @@
 #include "common/Constants.h"
 #include "common/Module1.h"
 #include "common/VersionTag.h"
+#include "desktop/AppIcon.h"
 #include "desktop/modShellNotifyIcon.h"
 #include "desktop/modStatusBar.h"
 #include "forms/Twips.h"
@@ -51,6 +52,7 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(AppIcon());
     setCentralWidget(new QWidget(this));
     createControls();
     SelectInitialDrive();
@@ -218,6 +220,9 @@ void Form1::Form_Load()
     txtLOG->hide();
     WinSockText->hide();
     modWinSock::StartWinSock(*this);
+    platform.tray.onMouse = [this](int message) {
+        txtLOG_MouseMove(0, 0, static_cast<float>(PixelsToTwips(message)), 0);
+    };
     modShellNotifyIcon::AddTrayIcon(platform.tray, windowIcon(), QString());
     modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
     modStatusBar::CreateStatusBar(*this, QString());
@@ -318,6 +323,7 @@ void Form1::Form_Unload()
     SaveSettings();
     modWinSock::CleanupWinSock(*this);
     modShellNotifyIcon::DeleteTrayIcon(platform.tray);
+    platform.tray.onMouse = nullptr;
     modStatusBar::DestroyStatusBar();
     Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
     Module1::KillFileQuiet(strAppPath + Constants::BlankPageFile);

@@ -131,6 +131,10 @@ public:
 
     // Background services.
     void InitBrowserPanes();
+    void WebIE_BeforeNavigate2(int Index, QObject* pDisp, const QString& URL, int Flags, const QString& TargetFrameName,
+                               const QByteArray& PostData, const QString& Headers, bool& Cancel);
+    void WebIE_NewWindow2(int Index, QObject*& ppDisp, bool& Cancel);
+    void WebIE_WindowClosing(int Index, bool IsChildWindow, bool& Cancel);
 
 signals:
     // Raised once the unload has finished and the window is released.

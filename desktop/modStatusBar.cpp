@@ -1,21 +1,75 @@
 #include "desktop/modStatusBar.h"
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QStatusBar>
 
 namespace modStatusBar {
 
-int CreateStatusBar(QMainWindow&, const QString&)
+QPointer<QStatusBar> lngStatusBarHwnd;
+QString strStatusBarText;
+
+namespace {
+const QString Tab = QStringLiteral("\t");
+
+QLabel* part(QStatusBar* bar)
 {
+    return bar ? bar->findChild<QLabel*>(QStringLiteral("part0")) : nullptr;
+}
+
+QString chooseText(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    if (text == Tab)
+        return strStatusBarText;
+    strStatusBarText = text;
+    return text;
+}
+}
+
+int CreateStatusBar(QMainWindow& owner, const QString& text)
+{
+    auto* bar = new QStatusBar(&owner);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(true);
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(QStringLiteral("part0"));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->addWidget(label, 1);
+    // QMainWindow docks its status bar along the bottom across the full width.
+    owner.setStatusBar(bar);
+    lngStatusBarHwnd = bar;
     return 0;
 }
 
-int SetStatusText(QMainWindow&, const QString&)
+int SetStatusText(QMainWindow& owner, const QString& text)
 {
+    const QString shown = chooseText(text);
+    QStatusBar* bar = lngStatusBarHwnd;
+    if (QLabel* label = part(bar)) {
+        label->setText(shown);
+        if (bar->parentWidget() == &owner)
+            owner.layout()->activate();
+    }
     return 0;
 }
 
 void DestroyStatusBar()
 {
+    QStatusBar* bar = lngStatusBarHwnd;
+    if (!bar)
+        return;
+    // Detach it from the window's layout first, then release it at once.
+    if (auto* owner = qobject_cast<QMainWindow*>(bar->parentWidget()))
+        owner->setStatusBar(nullptr);
+    delete bar;
+}
+
+QString StatusText()
+{
+    QLabel* label = part(lngStatusBarHwnd);
+    return label ? label->text() : QString();
 }
 
 }

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QSystemTrayIcon>
 
 namespace forms {
 
@@ -13,25 +12,32 @@ bool QtDocumentOpener::OpenDocument(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger: return {WM_LBUTTONUP};
+    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    case QSystemTrayIcon::Context: return {WM_RBUTTONUP};
+    case QSystemTrayIcon::MiddleClick: return {WM_MBUTTONUP};
+    default: return {};
+    }
+}
+
 QtTrayIcon::QtTrayIcon() = default;
 QtTrayIcon::~QtTrayIcon() = default;
 
 bool QtTrayIcon::Add(const QIcon& icon, const QString& tip)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return false;
     m_icon = std::make_unique<QSystemTrayIcon>(icon);
     m_icon->setToolTip(tip);
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (!onMouse)
-            return;
-        if (reason == QSystemTrayIcon::Trigger)
-            onMouse(514);
-        else if (reason == QSystemTrayIcon::Context)
-            onMouse(517);
+        for (int message : TrayMouseMessages(reason)) {
+            if (onMouse)
+                onMouse(message);
+        }
     });
     m_icon->show();
-    return true;
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 bool QtTrayIcon::Modify(const QIcon& icon, const QString& tip)
@@ -40,7 +46,7 @@ bool QtTrayIcon::Modify(const QIcon& icon, const QString& tip)
         return false;
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
-    return true;
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 bool QtTrayIcon::Delete()

@@ -1,11 +1,11 @@
 #pragma once
 #include <QIcon>
+#include <QList>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QUrl>
 #include <functional>
 #include <memory>
-
-class QSystemTrayIcon;
 
 namespace forms {
 
@@ -16,8 +16,17 @@ public:
     virtual bool OpenDocument(const QUrl& url) = 0;
 };
 
+// Mouse messages reported over the tray icon.
+inline constexpr int WM_MOUSEMOVE = 512;
+inline constexpr int WM_LBUTTONDOWN = 513;
+inline constexpr int WM_LBUTTONUP = 514;
+inline constexpr int WM_LBUTTONDBLCLK = 515;
+inline constexpr int WM_RBUTTONDOWN = 516;
+inline constexpr int WM_RBUTTONUP = 517;
+inline constexpr int WM_MBUTTONUP = 520;
+
 // The notification-area icon. Mouse activity over it comes back through onMouse as the
-// number of the mouse message (512 move, 513/514 left press/release, 516/517 right...).
+// number of the mouse message.
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
@@ -27,11 +36,17 @@ public:
     std::function<void(int message)> onMouse;
 };
 
+// The mouse messages that one activation of a Qt tray icon stands for. A double click
+// arrives after the activation of its first click and carries its second release.
+QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason);
+
 class QtDocumentOpener : public DocumentOpener {
 public:
     bool OpenDocument(const QUrl& url) override;
 };
 
+// Over QSystemTrayIcon. Add answers false without a notification area; the icon is still
+// kept, so that it appears should a notification area start later.
 class QtTrayIcon : public TrayIcon {
 public:
     QtTrayIcon();

@@ -1,9 +1,85 @@
 #include "app/Form1.h"
+#include "common/Constants.h"
+#include "common/Module1.h"
 #include "services/BrowserPane.h"
+
+using services::BrowserPane;
+
+namespace {
+
+void connectPane(Form1& form, BrowserPane* pane)
+{
+    QObject::connect(pane, &BrowserPane::BeforeNavigate2, &form, &Form1::WebIE_BeforeNavigate2);
+    QObject::connect(pane, &BrowserPane::NewWindow2, &form, &Form1::WebIE_NewWindow2);
+    QObject::connect(pane, &BrowserPane::WindowClosing, &form, &Form1::WebIE_WindowClosing);
+}
+
+// A new member of the pane array starts hidden, with the position and size of member 0.
+BrowserPane* loadPane(Form1& form, int index)
+{
+    BrowserPane* first = form.WebIE.at(0);
+    auto* pane = new BrowserPane(index, first->parentWidget());
+    pane->setGeometry(first->geometry());
+    pane->setVisible(false);
+    form.WebIE[index] = pane;
+    connectPane(form, pane);
+    return pane;
+}
+
+}
 
 void Form1::InitBrowserPanes()
 {
     Form1_TimerENDFLAG.stop();
     Form1_TimerENDFLAG.setInterval(100);
-    WebIE[0]->setVisible(true);
+
+    const QString page = strAppPath + Constants::BlankPageFile;
+    if (!PathFileExists(page))
+        services::WriteBlankPage(page);
+
+    BrowserPane* pane0 = WebIE.at(0);
+    connectPane(*this, pane0);
+    pane0->Navigate(page);
+    pane0->setTabStop(false);
+    pane0->setVisible(true);
+    pane0->ZOrder(0);
+
+    BrowserPane* pane1 = loadPane(*this, 1);
+    pane1->Navigate(page);
+    pane1->setTabStop(false);
+    pane1->setVisible(false);
+
+    BrowserPane* pane99 = loadPane(*this, 99);
+    pane99->Navigate(page);
+    pane99->setTabStop(false);
+    pane99->setVisible(true);
+    pane99->setTop(ScaleHeight());
+    pane99->setLeft(ScaleWidth());
+    pane99->ZOrder(1);
+}
+
+// Pane 1 never loads anything itself: its navigations go to pane 0.
+void Form1::WebIE_BeforeNavigate2(int Index, QObject*, const QString& URL, int, const QString&, const QByteArray&,
+                                  const QString&, bool& Cancel)
+{
+    if (Index != 1)
+        return;
+    WebIE.at(0)->Navigate(URL);
+    Cancel = true;
+}
+
+// A new window asked for by pane 0 opens in pane 1, which hands it back to pane 0.
+void Form1::WebIE_NewWindow2(int Index, QObject*& ppDisp, bool&)
+{
+    if (Index != 0)
+        return;
+    WebIE.at(1)->setRegisterAsBrowser(true);
+    ppDisp = WebIE.at(1)->Object();
+}
+
+// A page script may not close pane 0.
+void Form1::WebIE_WindowClosing(int Index, bool, bool& Cancel)
+{
+    if (Index == 0)
+        Cancel = true;
 }
