@@ -60,6 +60,9 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     setFocusOrder();
     const QSize designed(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
     setFixedSize(designed);
+    // Lay the window out now, so that the client area has its size (and follows every
+    // resize) before the window is first shown.
+    layout()->activate();
     Form1_TimerENDFLAG.setInterval(100);
     connect(&Form1_TimerENDFLAG, &QTimer::timeout, this, &Form1::Form1_TimerENDFLAG_Timer);
 }
