@@ -159,8 +159,28 @@ double Form1::Width() const { return PixelsToTwips(size().width()); }
 double Form1::Height() const { return PixelsToTwips(size().height()); }
 void Form1::setLeft(double twips) { move(windowPixels(twips), pos().y()); }
 void Form1::setTop(double twips) { move(pos().x(), windowPixels(twips)); }
-void Form1::setWidth(double twips) { setFixedWidth(std::max(1, windowPixels(twips))); }
-void Form1::setHeight(double twips) { setFixedHeight(std::max(1, windowPixels(twips))); }
+void Form1::setWidth(double twips)
+{
+    setFixedWidth(std::max(1, windowPixels(twips)));
+    resizeWhileHidden();
+}
+
+void Form1::setHeight(double twips)
+{
+    setFixedHeight(std::max(1, windowPixels(twips)));
+    resizeWhileHidden();
+}
+
+// Qt holds back the resize of a hidden window until it is shown, but start-up sizes the
+// window while it is hidden and the resize rule must see that (the browser panes).
+void Form1::resizeWhileHidden()
+{
+    if (isVisible() || !testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent event(size(), size());
+    QCoreApplication::sendEvent(this, &event);
+}
 double Form1::ScaleWidth() const { return PixelsToTwips(client()->width()); }
 double Form1::ScaleHeight() const { return PixelsToTwips(client()->height()); }
 

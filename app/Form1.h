@@ -153,6 +153,7 @@ private:
     bool anotherInstanceRunning();
     void unloadNow();
     void setSizeFree();
+    void resizeWhileHidden();
     void setSizeFixedAtNormalBounds();
 
     std::unique_ptr<QLockFile> m_instanceLock;
