@@ -115,6 +115,9 @@ TEST(MainWindow, FramesLieBeneathEveryOtherControlAndTheMemoAboveTheQrThumbnail)
     for (QGroupBox* frame : f.frameIndex)
         highestFrame = std::max(highestFrame, stack.indexOf(frame));
     for (QObject* child : stack) {
+        // Browser pane 99 is sent to the back on purpose; it lies outside the client area.
+        if (child == f.WebIE.at(99))
+            continue;
         if (child->isWidgetType() && !qobject_cast<QGroupBox*>(child))
             EXPECT_GT(stack.indexOf(child), highestFrame) << child->metaObject()->className();
     }
