@@ -4,9 +4,11 @@
 #include "common/Constants.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +69,61 @@ void BM_RefreshPreview(benchmark::State& state)
         state.SkipWithError("the preview was not composed");
 }
 BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// For comparison on the same machine: the same work over Qt's plain reader and QPainter.
+void BM_QtPlainReference(benchmark::State& state)
+{
+    Scene scene;
+    const QString folder = scene.dir.path() + QLatin1Char('/');
+    const QStringList memo{QStringLiteral("QR画像の"), QStringLiteral("余白にメモを"), QStringLiteral("残せます。")};
+    const QFont font = scene.form->picPreview->font();
+    QImage preview(400, 747, QImage::Format_RGB32);
+    QImage thumbnail(99, 99, QImage::Format_RGB32);
+    for (auto _ : state) {
+        const QImage page1(folder + Constants::CardPage1File);
+        const QImage page2(folder + Constants::CardPage2File);
+        const QImage qr(folder + Constants::CardQrFile);
+        {
+            QPainter painter(&thumbnail);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(0, 0, 99, 99), qr);
+        }
+        preview.fill(Qt::lightGray);
+        QPainter painter(&preview);
+        painter.drawImage(0, 0, page1);
+        painter.drawImage(0, 240, page2);
+        painter.drawImage(0, 480, qr);
+        painter.setFont(font);
+        int row = 482;
+        for (const QString& line : memo) {
+            painter.drawText(270, row + QFontMetrics(font).ascent(), line);
+            row += QFontMetrics(font).height();
+        }
+    }
+}
+BENCHMARK(BM_QtPlainReference)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor: reading the three files and one copy of the composed image's size.
+void BM_ReadFilesAndOneCopy(benchmark::State& state)
+{
+    Scene scene;
+    const QString folder = scene.dir.path() + QLatin1Char('/');
+    QImage source(400, 747, QImage::Format_RGB32);
+    source.fill(Qt::gray);
+    QImage target(400, 747, QImage::Format_RGB32);
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile}) {
+            QFile file(folder + name);
+            file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            total += file.read(file.size()).size();
+        }
+        std::memcpy(target.bits(), source.constBits(), source.sizeInBytes());
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_ReadFilesAndOneCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }
 

@@ -3,6 +3,8 @@
 #include "forms/Twips.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 namespace forms {
 
@@ -48,16 +50,33 @@ QColor PictureBox::BackColor() const
 
 void PictureBox::Cls()
 {
-    m_image.fill(BackColor());
+    fillBackground();
     CurrentX = 0;
     CurrentY = 0;
     update();
+}
+
+void PictureBox::fillBackground()
+{
+    // One row filled, then copied: QImage::fill may hand large images to worker threads,
+    // which costs more than it saves when the preview is rebuilt on every keystroke.
+    if (m_image.isNull())
+        return;
+    auto* first = reinterpret_cast<quint32*>(m_image.scanLine(0));
+    std::fill(first, first + m_image.width(), BackColor().rgb());
+    for (int y = 1; y < m_image.height(); ++y)
+        std::memcpy(m_image.scanLine(y), first, size_t(m_image.width()) * 4);
 }
 
 void PictureBox::PaintPicture(const QImage& picture, double x, double y)
 {
     if (picture.isNull())
         return;
+    if (picture.format() == m_image.format()) {
+        copyRows(picture, QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+        update();
+        return;
+    }
     QPainter painter(&m_image);
     painter.drawImage(QPoint(TwipsToPixels(x), TwipsToPixels(y)), picture);
     update();
@@ -71,6 +90,17 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, double 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(TwipRect(x, y, width, height), picture);
     update();
+}
+
+void PictureBox::copyRows(const QImage& picture, QPoint at)
+{
+    const QRect target = QRect(at, picture.size()).intersected(m_image.rect());
+    if (target.isEmpty())
+        return;
+    const qsizetype bytes = qsizetype(target.width()) * 4;
+    for (int y = target.top(); y <= target.bottom(); ++y)
+        std::memcpy(m_image.scanLine(y) + target.left() * 4,
+                    picture.constScanLine(y - at.y()) + (target.left() - at.x()) * 4, bytes);
 }
 
 void PictureBox::Print(const QString& line)

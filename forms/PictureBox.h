@@ -39,6 +39,9 @@ protected:
 
 private:
     void fitBufferToWidget();
+    void fillBackground();
+    // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
+    void copyRows(const QImage& picture, QPoint at);
 
     int m_borderStyle = 1;
     QImage m_image;
