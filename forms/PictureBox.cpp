@@ -86,9 +86,18 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, double 
 {
     if (picture.isNull())
         return;
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(TwipRect(x, y, width, height), picture);
+    // Area-averaged scaling (QImage::scaled) rather than a scaled QPainter blit, which
+    // hands the work to worker threads and costs more than it saves for a thumbnail.
+    const QRect target = TwipRect(x, y, width, height);
+    if (target.isEmpty())
+        return;
+    const QImage scaled = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.format() == m_image.format()) {
+        copyRows(scaled, target.topLeft());
+    } else {
+        QPainter painter(&m_image);
+        painter.drawImage(target.topLeft(), scaled);
+    }
     update();
 }
 
