@@ -3,6 +3,7 @@
 // (libpng with zlib level 6) as the size and speed reference.
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"
+#include "export/modImgCtl.h"
 #include "export/modImgCtl_Util.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -96,6 +98,25 @@ void BM_WriteTemporaryBitmap(benchmark::State& state)
         benchmark::DoNotOptimize(SaveFiles::SavePicture(image, bmp));
 }
 
+void BM_LoadBitmap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("~tmp.bmp"));
+    SaveFiles::SavePicture(preview(), bmp);
+    for (auto _ : state)
+        modImgCtl::DeleteDIB(modImgCtl::BMPtoDIB(bmp));
+}
+
+// Beside the target, then renamed into place (with the flush to disk that this includes).
+void BM_WriteTarget(benchmark::State& state)
+{
+    const QByteArray png = PngEncoder::Encode(preview());
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("SQ4GCARD.png"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveFiles::WriteReplacing(target, png));
+}
+
 void BM_EncodeOurs(benchmark::State& state)
 {
     const QImage image = preview();
@@ -117,10 +138,19 @@ void BM_EncodeQtZlib6(benchmark::State& state)
 
 }
 
-BENCHMARK(BM_SavePath)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WriteTemporaryBitmap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeOurs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeQtZlib6)->Unit(benchmark::kMillisecond);
+// Each runs in repetitions; the minimum shows the cost without other programs' noise.
+void Repeated(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_SavePath)->Apply(Repeated);
+BENCHMARK(BM_WriteTemporaryBitmap)->Apply(Repeated);
+BENCHMARK(BM_LoadBitmap)->Apply(Repeated);
+BENCHMARK(BM_EncodeOurs)->Apply(Repeated);
+BENCHMARK(BM_WriteTarget)->Apply(Repeated);
+BENCHMARK(BM_EncodeQtZlib6)->Apply(Repeated);
 
 int main(int argc, char** argv)
 {

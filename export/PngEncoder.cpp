@@ -5,8 +5,6 @@
 #include <QtEndian>
 #include <array>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 namespace PngEncoder {
 
@@ -16,8 +14,6 @@ namespace {
 // runs several times faster; higher levels cost much more time for little gain.
 constexpr int CompressionLevel = 6;
 
-enum Filter : quint8 { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
-constexpr int FilterCount = 5;
 
 // The bytes of one row and of the row above it (all zero above the first row), and where
 // the filtered bytes go. Each filter has its own plain loop so that the compiler can
@@ -73,53 +69,6 @@ quint32 cost(const quint8* filtered, int length)
     return sum;
 }
 
-// Every row as a filter-type byte followed by the row filtered the way that costs least.
-QByteArray filteredRows(const QImage& pixels, int bpp)
-{
-    const int length = pixels.width() * bpp;
-    QByteArray out(qsizetype(pixels.height()) * (length + 1), Qt::Uninitialized);
-    const std::vector<quint8> zeros(size_t(length), 0);
-    std::array<std::vector<quint8>, FilterCount> trials;
-    for (auto& trial : trials)
-        trial.resize(size_t(length));
-    for (int y = 0; y < pixels.height(); ++y) {
-        const RowFilter rows{pixels.constScanLine(y), y > 0 ? pixels.constScanLine(y - 1) : zeros.data(), length,
-                             bpp};
-        std::copy(rows.row, rows.row + length, trials[None].data());
-        rows.sub(trials[Sub].data());
-        rows.up(trials[Up].data());
-        rows.average(trials[Average].data());
-        rows.paeth(trials[Paeth].data());
-        int best = None;
-        quint32 bestCost = cost(trials[None].data(), length);
-        for (int filter = Sub; filter < FilterCount; ++filter) {
-            const quint32 filterCost = cost(trials[filter].data(), length);
-            if (filterCost < bestCost) {
-                bestCost = filterCost;
-                best = filter;
-            }
-        }
-        auto* dest = reinterpret_cast<quint8*>(out.data()) + qsizetype(y) * (length + 1);
-        dest[0] = quint8(best);
-        std::copy(trials[best].begin(), trials[best].end(), dest + 1);
-    }
-    return out;
-}
-
-QByteArray zlibStream(const QByteArray& data)
-{
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(CompressionLevel), &libdeflate_free_compressor);
-    if (!compressor)
-        return {};
-    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), size_t(data.size()))),
-                   Qt::Uninitialized);
-    const size_t written = libdeflate_zlib_compress(compressor.get(), data.constData(), size_t(data.size()),
-                                                    out.data(), size_t(out.size()));
-    out.truncate(qsizetype(written));
-    return out;
-}
-
 void appendChunk(QByteArray& png, const char (&type)[5], const QByteArray& data)
 {
     std::array<char, 4> length{};
@@ -134,35 +83,107 @@ void appendChunk(QByteArray& png, const char (&type)[5], const QByteArray& data)
     png.append(crcBytes.data(), 4);
 }
 
-QByteArray header(const QImage& pixels, quint8 colourType)
+QByteArray header(int width, int height, quint8 colourType)
 {
     QByteArray ihdr(13, 0);
-    qToBigEndian(quint32(pixels.width()), ihdr.data());
-    qToBigEndian(quint32(pixels.height()), ihdr.data() + 4);
+    qToBigEndian(quint32(width), ihdr.data());
+    qToBigEndian(quint32(height), ihdr.data() + 4);
     ihdr[8] = 8;  // bits per channel
     ihdr[9] = char(colourType);
     return ihdr;  // deflate compression, adaptive filtering, no interlace
 }
 
+// One row of 32-bit pixels as the PNG's bytes: R, G, B and, with alpha, A.
+void unpackRow(const QRgb* pixels, int width, bool alpha, quint8* out)
+{
+    if (alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = quint8(qRed(pixels[x]));
+            out[1] = quint8(qGreen(pixels[x]));
+            out[2] = quint8(qBlue(pixels[x]));
+            out[3] = quint8(qAlpha(pixels[x]));
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = quint8(qRed(pixels[x]));
+            out[1] = quint8(qGreen(pixels[x]));
+            out[2] = quint8(qBlue(pixels[x]));
+        }
+    }
+}
+
+}
+
+Encoder::Encoder() : m_compressor(libdeflate_alloc_compressor(CompressionLevel)) {}
+
+Encoder::~Encoder()
+{
+    libdeflate_free_compressor(m_compressor);
+}
+
+QByteArray Encoder::Encode(const QImage& picture)
+{
+    if (picture.isNull() || !m_compressor)
+        return {};
+    const bool alpha = picture.hasAlphaChannel();
+    const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (pixels.isNull())
+        return {};
+    filterRows(pixels, alpha);
+    const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
+    if (m_compressed.size() < bound)
+        m_compressed.resize(bound);
+    const size_t compressed = libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(),
+                                                       m_compressed.data(), m_compressed.size());
+    if (compressed == 0)
+        return {};
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 12 + qsizetype(compressed) + 12);
+    appendChunk(png, "IHDR", header(pixels.width(), pixels.height(), alpha ? 6 : 2));
+    appendChunk(png, "IDAT", QByteArray::fromRawData(reinterpret_cast<const char*>(m_compressed.data()),
+                                                     qsizetype(compressed)));
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// Every row as a filter-type byte followed by the row filtered the way that costs least.
+void Encoder::filterRows(const QImage& pixels, bool alpha)
+{
+    const int bpp = alpha ? 4 : 3;
+    const int length = pixels.width() * bpp;
+    m_filtered.resize(size_t(pixels.height()) * size_t(length + 1));
+    m_row.assign(size_t(length), 0);
+    m_above.assign(size_t(length), 0);
+    for (auto& trial : m_trials)
+        trial.resize(size_t(length));
+    for (int y = 0; y < pixels.height(); ++y) {
+        unpackRow(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), alpha, m_row.data());
+        const RowFilter rows{m_row.data(), m_above.data(), length, bpp};
+        std::copy(m_row.begin(), m_row.end(), m_trials[None].begin());
+        rows.sub(m_trials[Sub].data());
+        rows.up(m_trials[Up].data());
+        rows.average(m_trials[Average].data());
+        rows.paeth(m_trials[Paeth].data());
+        int best = None;
+        quint32 bestCost = cost(m_trials[None].data(), length);
+        for (int filter = Sub; filter < FilterCount; ++filter) {
+            const quint32 filterCost = cost(m_trials[filter].data(), length);
+            if (filterCost < bestCost) {
+                bestCost = filterCost;
+                best = filter;
+            }
+        }
+        auto dest = m_filtered.begin() + qsizetype(y) * (length + 1);
+        *dest = quint8(best);
+        std::copy(m_trials[best].begin(), m_trials[best].end(), dest + 1);
+        std::swap(m_row, m_above);
+    }
 }
 
 QByteArray Encode(const QImage& picture)
 {
-    if (picture.isNull())
-        return {};
-    const bool alpha = picture.hasAlphaChannel();
-    const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (pixels.isNull())
-        return {};
-    const int bpp = alpha ? 4 : 3;
-    const QByteArray idat = zlibStream(filteredRows(pixels, bpp));
-    if (idat.isEmpty())
-        return {};
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header(pixels, alpha ? 6 : 2));
-    appendChunk(png, "IDAT", idat);
-    appendChunk(png, "IEND", {});
-    return png;
+    thread_local Encoder encoder;
+    return encoder.Encode(picture);
 }
 
 }

@@ -1,11 +1,42 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QtGlobal>
+#include <array>
+#include <vector>
+
+struct libdeflate_compressor;
 
 namespace PngEncoder {
 
-// The picture as a PNG file's bytes, 8 bits per channel: RGB when every pixel is opaque
-// in the picture's format, RGBA otherwise. Empty for a null picture.
+enum Filter : quint8 { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+constexpr int FilterCount = 5;
+
+// Writes pictures as PNG files' bytes, 8 bits per channel: RGB when the picture's format
+// has no alpha channel, RGBA otherwise. It keeps its compressor and working buffers from
+// one picture to the next, so that repeated saves touch no fresh memory.
+class Encoder {
+public:
+    Encoder();
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Empty for a null picture or when the compressor could not be made.
+    QByteArray Encode(const QImage& picture);
+
+private:
+    void filterRows(const QImage& pixels, bool alpha);
+
+    libdeflate_compressor* m_compressor;
+    std::vector<quint8> m_row;
+    std::vector<quint8> m_above;
+    std::array<std::vector<quint8>, FilterCount> m_trials;
+    std::vector<quint8> m_filtered;
+    std::vector<quint8> m_compressed;
+};
+
+// Encodes with an encoder of the calling thread's own.
 QByteArray Encode(const QImage& picture);
 
 }
