@@ -89,6 +89,19 @@ void BM_SavePath(benchmark::State& state)
     state.counters["png_bytes"] = double(QFileInfo(png).size());
 }
 
+// The same path with Qt's defaults throughout: its BMP reader and its PNG writer.
+void BM_SavePathQtReference(benchmark::State& state)
+{
+    const QImage image = preview();
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("~tmp.bmp"));
+    const QString png = dir.filePath(QStringLiteral("SQ4GCARD.png"));
+    for (auto _ : state) {
+        if (!SaveFiles::SavePicture(image, bmp) || !SaveFiles::WriteReplacing(png, qtPng(QImage(bmp, "BMP"))))
+            state.SkipWithError("save failed");
+    }
+}
+
 void BM_WriteTemporaryBitmap(benchmark::State& state)
 {
     const QImage image = preview();
@@ -146,6 +159,7 @@ void Repeated(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(BM_SavePath)->Apply(Repeated);
+BENCHMARK(BM_SavePathQtReference)->Apply(Repeated);
 BENCHMARK(BM_WriteTemporaryBitmap)->Apply(Repeated);
 BENCHMARK(BM_LoadBitmap)->Apply(Repeated);
 BENCHMARK(BM_EncodeOurs)->Apply(Repeated);
