@@ -43,6 +43,11 @@ e2e_cleanup() {
     kill "$pid" 2>/dev/null || continue
     e2e_wait_exit "$pid" 2 || kill -9 "$pid" 2>/dev/null || true
   done
+  # A sanitized build reports its findings on the program's error output.
+  if grep -lE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP"/program-*.log >/dev/null 2>&1; then
+    e2e_log "FAIL: the program reported a sanitizer finding"
+    status=1
+  fi
   if [ $status -ne 0 ] && compgen -G "$E2E_TMP/*.log" >/dev/null; then
     for log in "$E2E_TMP"/*.log; do
       [ -s "$log" ] && { e2e_log "--- $(basename "$log")"; cat "$log" >&2; }
