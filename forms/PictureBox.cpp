@@ -8,6 +8,17 @@
 
 namespace forms {
 
+namespace {
+// Qt draws a paletted picture by looking its indices up unchecked, so an index beyond the
+// palette (a broken file) reads past it; a conversion first maps it to the last entry.
+QImage drawable(const QImage& picture)
+{
+    if (picture.colorCount() == 0)
+        return picture;
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
+}
+
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -50,6 +61,7 @@ QColor PictureBox::BackColor() const
 
 void PictureBox::Cls()
 {
+    fitBufferToWidget();
     fillBackground();
     CurrentX = 0;
     CurrentY = 0;
@@ -72,13 +84,14 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y)
 {
     if (picture.isNull())
         return;
+    fitBufferToWidget();
     if (picture.format() == m_image.format()) {
         copyRows(picture, QPoint(TwipsToPixels(x), TwipsToPixels(y)));
         update();
         return;
     }
     QPainter painter(&m_image);
-    painter.drawImage(QPoint(TwipsToPixels(x), TwipsToPixels(y)), picture);
+    painter.drawImage(QPoint(TwipsToPixels(x), TwipsToPixels(y)), drawable(picture));
     update();
 }
 
@@ -86,12 +99,13 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, double 
 {
     if (picture.isNull())
         return;
+    fitBufferToWidget();
     // Area-averaged scaling (QImage::scaled) rather than a scaled QPainter blit, which
     // hands the work to worker threads and costs more than it saves for a thumbnail.
     const QRect target = TwipRect(x, y, width, height);
     if (target.isEmpty())
         return;
-    const QImage scaled = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = drawable(picture).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (scaled.format() == m_image.format()) {
         copyRows(scaled, target.topLeft());
     } else {
@@ -115,6 +129,7 @@ void PictureBox::copyRows(const QImage& picture, QPoint at)
 void PictureBox::Print(const QString& line)
 {
     const QFontMetrics metrics(font());
+    fitBufferToWidget();
     if (!line.isEmpty()) {
         QPainter painter(&m_image);
         painter.setFont(font());
@@ -132,6 +147,8 @@ void PictureBox::resizeEvent(QResizeEvent* event)
     fitBufferToWidget();
 }
 
+// A hidden widget gets no resize events, so drawing also brings the buffer to the size
+// that the box has been given meanwhile (start-up draws before the window is shown).
 void PictureBox::fitBufferToWidget()
 {
     const QSize size = contentsRect().size().expandedTo(QSize(0, 0));
