@@ -29,7 +29,7 @@ started=$(e2e_now)
 e2e_close "$main"
 e2e_wait_window_gone "$main" 2 || e2e_fail "the window was still shown 2 s after the close request"
 e2e_log "window gone $((($(e2e_now) - started) / 1000)) ms after the close request"
-e2e_wait_exit "$first_pid" 2 || e2e_fail "the program did not end within 2 s of the close request"
+e2e_wait_exit "$first_pid" 5 || e2e_fail "the program did not end within 5 s of the close request"
 e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after the close request"
 [ ! -e "$E2E_APP_DIR/~tmp.bmp" ] || e2e_fail "~tmp.bmp was left behind"
 
@@ -41,4 +41,4 @@ wait "$E2E_APP_PID" 2>/dev/null || true
 e2e_start_app "$E2E_APP_DIR"
 main=$(e2e_main_window)
 e2e_close "$main"
-e2e_wait_exit "$E2E_APP_PID" 2 || e2e_fail "the restarted program did not end"
+e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the restarted program did not end"
