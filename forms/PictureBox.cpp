@@ -10,7 +10,7 @@ namespace forms {
 
 namespace {
 // Qt draws a paletted picture by looking its indices up unchecked, so an index beyond the
-// palette (a broken file) reads past it; a conversion first maps it to the last entry.
+// palette (a broken file) reads past it; a conversion first gives it a fixed colour.
 QImage drawable(const QImage& picture)
 {
     if (picture.colorCount() == 0)

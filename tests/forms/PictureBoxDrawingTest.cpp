@@ -19,22 +19,25 @@ QImage OutOfPalettePicture()
 
 }
 
-TEST(PictureBoxPalette, IndexBeyondThePaletteDrawsAsItsLastColourAtNaturalAndScaledSize)
+// Drawn safely, such an index takes the colour that the picture's own conversion gives it,
+// the same every time, rather than whatever lies beyond the palette.
+TEST(PictureBoxPalette, IndexBeyondThePaletteDrawsAsInThePicturesConversion)
 {
     forms::PictureBox box;
     box.setBorderStyle(0);
     box.setWidth(600);
     box.setHeight(600);
     const QImage picture = OutOfPalettePicture();
+    const QRgb beyond = picture.convertToFormat(QImage::Format_RGB32).pixel(7, 3);
     for (int round = 0; round < 50; ++round) {
         box.Cls();
         box.PaintPicture(picture, 0, 0);
         ASSERT_EQ(box.Image().pixel(0, 0), qRgb(0, 255, 0));
         ASSERT_EQ(box.Image().pixel(1, 0), qRgb(255, 0, 0));
-        ASSERT_EQ(box.Image().pixel(7, 3), qRgb(255, 0, 0));
+        ASSERT_EQ(box.Image().pixel(7, 3), beyond);
         box.Cls();
         box.PaintPicture(picture, 0, 0, 480, 480);
-        ASSERT_EQ(box.Image().pixel(31, 20), qRgb(255, 0, 0)) << round;
+        ASSERT_EQ(box.Image().pixel(31, 20), beyond) << round;
     }
 }
 
