@@ -153,21 +153,39 @@ void Form1::setFocusOrder()
 }
 
 // Outer geometry: the window's position on the screen and its size, menu bar included.
-double Form1::Left() const { return PixelsToTwips(pos().x()); }
-double Form1::Top() const { return PixelsToTwips(pos().y()); }
-double Form1::Width() const { return PixelsToTwips(size().width()); }
-double Form1::Height() const { return PixelsToTwips(size().height()); }
-void Form1::setLeft(double twips) { move(windowPixels(twips), pos().y()); }
-void Form1::setTop(double twips) { move(pos().x(), windowPixels(twips)); }
+double Form1::SetTwips::read(int pixelsNow) const
+{
+    return pixelsNow == pixels ? twips : PixelsToTwips(pixelsNow);
+}
+
+double Form1::Left() const { return m_left.read(pos().x()); }
+double Form1::Top() const { return m_top.read(pos().y()); }
+double Form1::Width() const { return m_width.read(size().width()); }
+double Form1::Height() const { return m_height.read(size().height()); }
+
+void Form1::setLeft(double twips)
+{
+    m_left = {twips, windowPixels(twips)};
+    move(m_left.pixels, pos().y());
+}
+
+void Form1::setTop(double twips)
+{
+    m_top = {twips, windowPixels(twips)};
+    move(pos().x(), m_top.pixels);
+}
+
 void Form1::setWidth(double twips)
 {
-    setFixedWidth(std::max(1, windowPixels(twips)));
+    m_width = {twips, std::max(1, windowPixels(twips))};
+    setFixedWidth(m_width.pixels);
     resizeWhileHidden();
 }
 
 void Form1::setHeight(double twips)
 {
-    setFixedHeight(std::max(1, windowPixels(twips)));
+    m_height = {twips, std::max(1, windowPixels(twips))};
+    setFixedHeight(m_height.pixels);
     resizeWhileHidden();
 }
 
@@ -215,7 +233,8 @@ void Form1::setSizeFree()
 
 void Form1::setSizeFixedAtNormalBounds()
 {
-    setFixedSize(std::max(1, windowPixels(lngNormalWidth)), std::max(1, windowPixels(lngNormalHeight)));
+    setWidth(lngNormalWidth);
+    setHeight(lngNormalHeight);
 }
 
 void Form1::Form_Load()

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -155,6 +156,15 @@ private:
     void setSizeFree();
     void resizeWhileHidden();
     void setSizeFixedAtNormalBounds();
+
+    // The twips last asked for on one axis, kept while the window stays at the pixels they
+    // became, so that a value that is no whole number of pixels reads back as it was set.
+    struct SetTwips {
+        double twips = 0;
+        int pixels = std::numeric_limits<int>::min();
+        double read(int pixelsNow) const;
+    };
+    SetTwips m_left, m_top, m_width, m_height;
 
     std::unique_ptr<QLockFile> m_instanceLock;
     bool m_unloading = false;

@@ -139,9 +139,10 @@ TEST(MainWindow, FixedBorderWithoutMaximizeButtonAndStartUpSize)
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
-    // 12700 twips is not a whole number of pixels; the window takes the nearest.
+    // 12700 twips is not a whole number of pixels: the window takes the nearest, and
+    // reads back the twips it was given.
     EXPECT_EQ(f.size(), QSize(847, 720));
-    EXPECT_EQ(f.lngNormalWidth, 12705);
+    EXPECT_EQ(f.lngNormalWidth, 12700);
     EXPECT_EQ(f.lngNormalHeight, 10800);
     // Centring on a screen of real size is shown end to end; the offscreen one is smaller.
     EXPECT_EQ(f.lngNormalLeft, f.Left());

@@ -116,8 +116,7 @@ TEST(SettingsFile, FirstStartWritesTheDefaultsSilently)
     EXPECT_EQ(run.form.intIniSkip, 0);
     const QStringList lines = FileLines(folder);
     ASSERT_EQ(lines.size(), 15);  // fourteen lines and nothing behind the last CR LF
-    // 12700 twips is not a whole number of pixels; the nearest is 847 px.
-    EXPECT_EQ(lines[3], u"window_w=12705");
+    EXPECT_EQ(lines[3], u"window_w=12700");
     EXPECT_EQ(lines[4], u"window_h=10800");
     EXPECT_EQ(lines[5], u"window_mode=0");
     EXPECT_EQ(lines[6], u"logsave=1");
@@ -233,7 +232,7 @@ QStringList Prompts(const ScriptedMessageBoxes& boxes)
 }
 
 auto Unchanged = [](const Form1& form, const ScriptedMessageBoxes& boxes) {
-    EXPECT_EQ(form.Width(), 12705);
+    EXPECT_EQ(form.Width(), 12700);
     EXPECT_EQ(form.chkBMPUse[0]->Value(), 0);
     EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);
     EXPECT_EQ(form.chk3DSSD->Value(), 1);
