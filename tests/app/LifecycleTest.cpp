@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/LoadedForm.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 const QString SettingsFile = QStringLiteral("Mosaiko.ini");
 
-struct LoadedForm {
-    explicit LoadedForm(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
-    // Lets the end-flag timer carry out an exit requested before.
-    bool waitForUnload()
-    {
-        QSignalSpy finished(&form, &Form1::UnloadFinished);
-        return form.Unloaded() || finished.wait(2000);
-    }
-    ScriptedPlatform scripted;
-    Form1 form;
-};
+using testsupport::LoadedForm;
 
 // Message boxes that stay open a while, as a person takes time to answer.
 class SlowMessageBoxes : public testsupport::ScriptedMessageBoxes {

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
+#include "tests/support/LoadedForm.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,12 +17,7 @@ using testsupport::TempFolder;
 
 namespace {
 
-// The window of one run over an application folder, after its start-up.
-struct LoadedForm {
-    explicit LoadedForm(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
-    ScriptedPlatform scripted;
-    Form1 form;
-};
+using testsupport::LoadedForm;
 
 QStringList actionTexts(const QMenu* menu)
 {

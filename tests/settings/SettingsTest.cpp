@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/LoadedForm.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,8 +25,8 @@ const QString WriteError = QStringLiteral("設定ファイルを作成できま�
 const QString SkipWarning = QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。");
 
 // One run of the program over an application folder.
-struct ProgramRun {
-    explicit ProgramRun(const QString& exePath) : form(scripted.platform, exePath) { form.Form_Load(); }
+struct ProgramRun : testsupport::LoadedForm {
+    using LoadedForm::LoadedForm;
     void exit()
     {
         form.MENU_FILE_END_Click();
@@ -44,8 +45,6 @@ struct ProgramRun {
         }
         return prompts;
     }
-    ScriptedPlatform scripted;
-    Form1 form;
 };
 
 QByteArray Lines(std::initializer_list<const char*> lines)
