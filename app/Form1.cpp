@@ -1,14 +1,14 @@
 #include "app/Form1.h"
 
 #include "common/Constants.h"
-#include "common/Module1.h"
+#include "common/Files.h"
 #include "common/VersionTag.h"
 #include "desktop/AppIcon.h"
-#include "desktop/modShellNotifyIcon.h"
-#include "desktop/modStatusBar.h"
+#include "desktop/TrayIcon.h"
+#include "desktop/StatusBar.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
-#include "services/modWinSock.h"
+#include "services/Sockets.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>

@@ -3,8 +3,8 @@
 // (libpng with zlib level 6) as the size and speed reference.
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"
-#include "export/modImgCtl.h"
-#include "export/modImgCtl_Util.h"
+#include "export/DibImages.h"
+#include "export/BmpToPng.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

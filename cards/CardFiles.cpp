@@ -1,7 +1,7 @@
 #include "cards/CardFiles.h"
 
 #include "common/Constants.h"
-#include "common/Module1.h"
+#include "common/Files.h"
 #include "forms/ImageBox.h"
 
 CardFiles::CardFiles(QString folder) : m_folder(std::move(folder)) {}

@@ -2,9 +2,9 @@
 
 #include "cards/CardFiles.h"
 #include "cards/CardRules.h"
-#include "cards/modFolderDlg.h"
+#include "cards/FolderDialog.h"
 #include "common/Constants.h"
-#include "common/Module1.h"
+#include "common/Files.h"
 #include "forms/Twips.h"
 
 #include <QDir>

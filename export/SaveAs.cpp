@@ -1,11 +1,11 @@
 #include "app/Form1.h"
 #include "common/Constants.h"
-#include "common/Module1.h"
+#include "common/Files.h"
 #include "common/VersionTag.h"
 #include "export/SaveFiles.h"
 #include "export/SaveRules.h"
-#include "export/modCmSave.h"
-#include "export/modImgCtl_Util.h"
+#include "export/SaveDialog.h"
+#include "export/BmpToPng.h"
 #include "forms/MousePointer.h"
 
 using forms::setMousePointer;

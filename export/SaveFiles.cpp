@@ -1,6 +1,6 @@
 #include "export/SaveFiles.h"
 
-#include "common/Module1.h"
+#include "common/Files.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -7,7 +7,7 @@
 // Seed it with the bitmap corpus:
 //   scripts/fuzz fuzz_load_picture 600 ../shared/corpora/bmpsuite/{g,q,b}
 #include "export/PngEncoder.h"
-#include "export/modImgCtl.h"
+#include "export/DibImages.h"
 #include "forms/ImageBox.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 
-#include "common/Module1.h"
+#include "common/Files.h"
 #include "common/VersionTag.h"
 #include "settings/SettingsFile.h"
 

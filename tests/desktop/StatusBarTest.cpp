@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "desktop/modStatusBar.h"
+#include "desktop/StatusBar.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 #include "desktop/AppIcon.h"
-#include "desktop/modShellNotifyIcon.h"
+#include "desktop/TrayIcon.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 

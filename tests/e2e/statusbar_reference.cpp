@@ -4,7 +4,7 @@
 // of that half in the window: x y width height.
 #include "app/Form1.h"
 #include "common/VersionTag.h"
-#include "desktop/modStatusBar.h"
+#include "desktop/StatusBar.h"
 #include "tests/support/Scripted.h"
 
 #include <QApplication>

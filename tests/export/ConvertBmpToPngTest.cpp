@@ -1,7 +1,7 @@
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"
-#include "export/modImgCtl.h"
-#include "export/modImgCtl_Util.h"
+#include "export/DibImages.h"
+#include "export/BmpToPng.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>

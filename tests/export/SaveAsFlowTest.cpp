@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "export/modImgCtl.h"
+#include "export/DibImages.h"
 #include "forms/MousePointer.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"

@@ -1,5 +1,5 @@
 #include "export/SaveRules.h"
-#include "export/modCmSave.h"
+#include "export/SaveDialog.h"
 #include "tests/support/Scripted.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cards/modFolderDlg.h"
+#include "cards/FolderDialog.h"
 
 #include "app/Form1.h"
 #include "forms/FileDialogs.h"

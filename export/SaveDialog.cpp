@@ -1,4 +1,4 @@
-#include "export/modCmSave.h"
+#include "export/SaveDialog.h"
 
 namespace modCmSave {
 

@@ -1,6 +1,6 @@
-#include "export/modImgCtl_Util.h"
+#include "export/BmpToPng.h"
 
-#include "export/modImgCtl.h"
+#include "export/DibImages.h"
 
 namespace modImgCtl_Util {
 

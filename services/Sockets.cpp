@@ -1,4 +1,4 @@
-#include "services/modWinSock.h"
+#include "services/Sockets.h"
 
 #include "app/Form1.h"
 #include "common/VersionTag.h"

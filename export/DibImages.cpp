@@ -1,4 +1,4 @@
-#include "export/modImgCtl.h"
+#include "export/DibImages.h"
 
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "services/modWinSock.h"
+#include "services/Sockets.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "common/Module1.h"
+#include "common/Files.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "desktop/modShellNotifyIcon.h"
+#include "desktop/TrayIcon.h"
 
 #include "forms/Desktop.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/modStatusBar.h"
+#include "desktop/StatusBar.h"
 
 #include <QLabel>
 #include <QMainWindow>
