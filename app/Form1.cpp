@@ -2,6 +2,7 @@
 
 #include "common/Constants.h"
 #include "common/Files.h"
+#include "common/SafeWrite.h"
 #include "common/VersionTag.h"
 #include "desktop/AppIcon.h"
 #include "desktop/TrayIcon.h"
@@ -254,6 +255,7 @@ void Form1::Form_Load()
     strAppPath = QFileInfo(exePath).absolutePath();
     if (!strAppPath.endsWith('/'))
         strAppPath += '/';
+    SafeWrite::RemoveLeftovers(strAppPath);
     InitBrowserPanes();
     txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
     intIniSkip = 0;

@@ -1,6 +1,7 @@
 // The save path of the save-as command: the preview written to the temporary bitmap,
 // loaded again and written as PNG. Also the PNG encoding alone, against Qt's own writer
 // (libpng with zlib level 6) as the size and speed reference.
+#include "common/SafeWrite.h"
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"
 #include "export/DibImages.h"
@@ -97,7 +98,7 @@ void BM_SavePathQtReference(benchmark::State& state)
     const QString bmp = dir.filePath(QStringLiteral("~tmp.bmp"));
     const QString png = dir.filePath(QStringLiteral("SQ4GCARD.png"));
     for (auto _ : state) {
-        if (!SaveFiles::SavePicture(image, bmp) || !SaveFiles::WriteReplacing(png, qtPng(QImage(bmp, "BMP"))))
+        if (!SaveFiles::SavePicture(image, bmp) || !SafeWrite::WriteFile(png, qtPng(QImage(bmp, "BMP"))))
             state.SkipWithError("save failed");
     }
 }
@@ -127,7 +128,7 @@ void BM_WriteTarget(benchmark::State& state)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("SQ4GCARD.png"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveFiles::WriteReplacing(target, png));
+        benchmark::DoNotOptimize(SafeWrite::WriteFile(target, png));
 }
 
 void BM_EncodeOurs(benchmark::State& state)

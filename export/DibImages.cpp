@@ -1,7 +1,7 @@
 #include "export/DibImages.h"
 
+#include "common/SafeWrite.h"
 #include "export/PngEncoder.h"
-#include "export/SaveFiles.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -49,7 +49,7 @@ qint32 DIBtoPNG(const QString& pngFile, DibHandle dib, qint32)
     const QByteArray png = PngEncoder::Encode(held->second);
     if (png.isEmpty())
         return 0;
-    return SaveFiles::WriteReplacing(pngFile, png) ? 1 : 0;
+    return SafeWrite::WriteFile(pngFile, png) ? 1 : 0;
 }
 
 void DeleteDIB(DibHandle dib)

@@ -1,27 +1,18 @@
 #include "export/SaveFiles.h"
 
 #include "common/Files.h"
+#include "common/SafeWrite.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace SaveFiles {
 
-bool WriteReplacing(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-        return false;
-    return out.commit();
-}
-
 bool SavePicture(const QImage& picture, const QString& bmpFile)
 {
-    QFile out(bmpFile);
-    if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "BMP"))
-        return false;
-    out.close();
-    return out.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP") && SafeWrite::WriteFile(bmpFile, bytes);
 }
 
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)
@@ -32,7 +23,7 @@ bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfEx
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && WriteReplacing(newFile, bytes);
+    return in.error() == QFileDevice::NoError && SafeWrite::WriteFile(newFile, bytes);
 }
 
 }

@@ -1,8 +1,7 @@
 #include "services/BrowserPane.h"
 
+#include "common/SafeWrite.h"
 #include "forms/Twips.h"
-
-#include <QSaveFile>
 
 namespace services {
 
@@ -86,9 +85,7 @@ QByteArray BlankPage()
 
 void WriteBlankPage(const QString& path)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(BlankPage()) >= 0)
-        file.commit();
+    SafeWrite::WriteFile(path, BlankPage());
 }
 
 }

@@ -1,12 +1,12 @@
 #include "app/Form1.h"
 
 #include "common/Files.h"
+#include "common/SafeWrite.h"
 #include "common/VersionTag.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <filesystem>
 
@@ -168,11 +168,8 @@ void Form1::SaveSettings()
             values[i] = *settings.kept[i];
     }
     const QByteArray bytes = settings::FileBytes(VersionTag(), values);
-    // Written beside the old file and renamed into place, so a failed write leaves the
-    // old file whole. The explicit flush matters: commit() alone renames the new file into
-    // place even when writing out its buffer failed (a full disk).
-    QSaveFile file(SettingsPath());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit())
+    // A failed write leaves the previous file whole.
+    if (SafeWrite::WriteFile(SettingsPath(), bytes))
         return;
     platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。"), forms::vbExclamation,
                              QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());

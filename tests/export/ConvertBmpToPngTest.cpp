@@ -2,6 +2,7 @@
 #include "export/SaveFiles.h"
 #include "export/DibImages.h"
 #include "export/BmpToPng.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -11,11 +12,9 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 using modImgCtl_Util::ConvertBmpToPng;
+using testsupport::FileSizeLimit;
 using testsupport::PatternImage;
 using testsupport::SaveBmp;
 using testsupport::TempFolder;
@@ -199,40 +198,35 @@ TEST(ImgCtl, HandlesAreDistinctAndFreedOnce)
     EXPECT_FALSE(folder.exists(QStringLiteral("gone.png")));
 }
 
-// Lets writes stop part-way, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-
+// A flat picture makes a PNG small enough to sit in a write buffer until the file is
+// closed, the case where a late write error used to go unnoticed.
 TEST(SaveFiles, WriteStoppedPartWayLeavesTheOldFileWholeAndNoDebris)
 {
-    TempFolder folder;
-    const QString bmp = folder.file(QStringLiteral("in.bmp"));
-    SaveBmp(noise(200, 200), bmp);
-    folder.write(QStringLiteral("card.png"), "old png");
-    folder.write(QStringLiteral("card.bmp"), "old bmp");
-    {
-        const FileSizeLimit limit(4096);
-        EXPECT_FALSE(ConvertBmpToPng(folder.file(QStringLiteral("card.png")), bmp, 0));
-        EXPECT_FALSE(SaveFiles::CopyFile(bmp, folder.file(QStringLiteral("card.bmp")), false));
+    QImage flat(400, 747, QImage::Format_RGB32);
+    flat.fill(Qt::darkCyan);
+    struct Case {
+        const char* name;
+        QImage picture;
+    };
+    for (const auto& [name, picture] : {Case{"small png", flat}, Case{"large png", noise(200, 200)}}) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const QString bmp = folder.file(QStringLiteral("in.bmp"));
+        SaveBmp(picture, bmp);
+        folder.write(QStringLiteral("card.png"), "old png");
+        folder.write(QStringLiteral("card.bmp"), "old bmp");
+        {
+            const FileSizeLimit limit(100);
+            EXPECT_FALSE(ConvertBmpToPng(folder.file(QStringLiteral("card.png")), bmp, 0));
+            EXPECT_FALSE(SaveFiles::CopyFile(bmp, folder.file(QStringLiteral("card.bmp")), false));
+            EXPECT_FALSE(SaveFiles::SavePicture(picture, folder.file(QStringLiteral("~tmp.bmp"))));
+        }
+        EXPECT_EQ(folder.read(QStringLiteral("card.png")), QByteArray("old png"));
+        EXPECT_EQ(folder.read(QStringLiteral("card.bmp")), QByteArray("old bmp"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("card.bmp"), QStringLiteral("card.png"), QStringLiteral("in.bmp")}));
+        EXPECT_EQ(modImgCtl::HeldDibCount(), 0);
     }
-    EXPECT_EQ(folder.read(QStringLiteral("card.png")), QByteArray("old png"));
-    EXPECT_EQ(folder.read(QStringLiteral("card.bmp")), QByteArray("old bmp"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("card.bmp"), QStringLiteral("card.png"), QStringLiteral("in.bmp")}));
-    EXPECT_EQ(modImgCtl::HeldDibCount(), 0);
 }
 
 TEST(SaveFiles, CopyReplacesOnlyWhenAllowed)

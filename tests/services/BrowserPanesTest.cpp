@@ -1,8 +1,10 @@
 #include "app/Form1.h"
 #include "services/BrowserPane.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -63,6 +65,17 @@ TEST(BlankPage, AnExistingFileIsLeftAsItIs)
     w.folder.write(Page, QByteArray("mine, not a page"));
     w.form.InitBrowserPanes();
     EXPECT_EQ(w.folder.read(Page), QByteArray("mine, not a page"));
+}
+
+TEST(BlankPage, AFullDiskLeavesNeitherAnEmptyPageNorDebris)
+{
+    Window w;
+    {
+        const testsupport::FileSizeLimit limit(100);
+        w.form.InitBrowserPanes();
+    }
+    EXPECT_EQ(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_EQ(w.form.WebIE.size(), 3u);
 }
 
 TEST(BlankPage, AnUnwritableFolderStillSetsUpThePanes)

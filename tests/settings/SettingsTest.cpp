@@ -390,8 +390,8 @@ TEST(SettingsFile, FailedWriteKeepsThePreviousFileWhole)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(run.settingsMessages(), QStringList{WriteError});
     EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), before);
-    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("Mosaiko.ini*")}, QDir::Files),
-              QStringList{QStringLiteral("Mosaiko.ini")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("aboutblank.html"), QStringLiteral("Mosaiko.ini")}));
     run.form.SaveSettings();
     EXPECT_TRUE(FileLines(folder).contains(u"bmpuse1=1"));
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Every file the program writes goes through here. The new content is written beside the
+// target, synced and only then renamed into place, so that a full disk, a write error or a
+// crash never leaves a target cut short: it holds either its old content or the new one.
+namespace SafeWrite {
+
+// Writes the bytes as the file's whole content, replacing an existing file (a symbolic
+// link is followed) and keeping its permissions. False when the file could not be written
+// whole; the target is then as it was and no temporary file is left.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// Deletes the temporary files that writes of processes no longer running left in the
+// folder (a crash or a kill between writing and renaming).
+void RemoveLeftovers(const QString& folder);
+
+}
