@@ -5,9 +5,12 @@
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using forms::vbCancel;
 using forms::vbNo;
@@ -41,6 +44,33 @@ QImage readImage(const QString& path, const char* format)
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
+
+// A file system of one page mounted over a folder: once a small file fills it, every new
+// byte finds the disk full. Mounting needs rights that a test may not have.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4k,mode=0700") == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    bool full() const
+    {
+        struct statvfs space {};
+        return ::statvfs(m_folder.constData(), &space) == 0 && space.f_bavail == 0;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
 
 // The main window of a program living in a temporary application folder, with its sources
 // marked present, both pages chosen and a known picture in the preview.
@@ -405,5 +435,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveAsUnwritableTemporary,
                          ::testing::Values(TemporaryCase{"Png", "card.png", "PNGの変換に失敗しました。"},
                                            TemporaryCase{"Bmp", "card.bmp", "BMPの保存に失敗しました。"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct FullDiskCase {
+    const char* name;
+    const char* file;
+    std::vector<int> answers;
+    const char* error;
+    bool bmpQuestion;
+    friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveAsFullDisk : public SaveAs, public ::testing::WithParamInterface<FullDiskCase> {};
+
+// A flat preview makes a PNG of a few hundred bytes: small enough that its write failing
+// on the full disk would only show when the file is closed.
+TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
+{
+    const FullDiskCase& c = GetParam();
+    ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("sd")));
+    FullDisk disk(path(QStringLiteral("sd")));
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a file system here";
+    const QString name = QStringLiteral("sd/") + QString::fromUtf8(c.file);
+    app.write(name, "old");
+    ASSERT_TRUE(disk.full());
+    QImage flat(400, 747, QImage::Format_RGB32);
+    flat.fill(Qt::darkCyan);
+    form.picPreview->PaintPicture(flat, 0, 0);
+    const QString target = path(name);
+    choose({target});
+    scripted.messages.answers.assign(c.answers.begin(), c.answers.end());
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    QStringList expected{overwriteQuestion(target)};
+    if (c.bmpQuestion)
+        expected << BmpQuestion;
+    expected << withTarget(QString::fromUtf8(c.error), target);
+    EXPECT_EQ(prompts(), expected);
+    EXPECT_EQ(scripted.messages.shown.back().style, 16);
+    EXPECT_EQ(scripted.saveDialog.asked.size(), 2u);
+    EXPECT_EQ(app.read(name), QByteArray("old"));
+    EXPECT_EQ(QDir(path(QStringLiteral("sd"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot),
+              QStringList{QString::fromUtf8(c.file)});
+    expectDefaultPointerThroughout();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAsFullDisk,
+    ::testing::Values(FullDiskCase{"Png", "card.png", {vbYes, forms::vbOK}, "PNGの変換に失敗しました。", false},
+                      FullDiskCase{"Bmp", "card.bmp", {vbYes, vbYes, forms::vbOK}, "BMPの保存に失敗しました。", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Japanese names take three bytes a character: a path far beyond 255 bytes is an ordinary
+// one. Only a name the file system refuses fails, with the format's error.
+TEST_F(SaveAs, LongJapanesePathIsSavedAndOneTheFileSystemRefusesShowsTheFormatError)
+{
+    const QString folder = QString(60, QChar(u'保'));
+    ASSERT_TRUE(QDir(app.path()).mkdir(folder));
+    const QString saved = path(folder + QLatin1Char('/') + QString(35, QChar(u'カ')) + QStringLiteral(".png"));
+    ASSERT_GT(saved.toUtf8().size(), 300);
+    const QString refused = path(folder + QLatin1Char('/') + QString(90, QChar(u'長')));  // a 270-byte name
+    const QString refusedPng = refused + QStringLiteral(".png");
+    const QString refusedBmp = refused + QStringLiteral(".bmp");
+    choose({saved, refusedPng, refusedBmp});
+    answer({forms::vbOK, forms::vbOK, vbYes, forms::vbOK});
+
+    form.MENU_FILE_SAVEAS_Click();
+    form.MENU_FILE_SAVEAS_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{withTarget(Saved, saved), withTarget(PngFailed, refusedPng), BmpQuestion,
+                                      withTarget(BmpFailed, refusedBmp)}));
+    EXPECT_EQ(readImage(saved, "png"), preview());
+    EXPECT_EQ(initialNames().value(2), refusedPng);
+    EXPECT_EQ(QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(saved).fileName()});
+}
 
 }

@@ -37,25 +37,23 @@ TEST(SaveRules, NamesAndFolders)
     EXPECT_EQ(SaveRules::WithBmpExtension(QStringLiteral("/a/card.BMP")), QStringLiteral("/a/card.BMP"));
 }
 
-TEST(ShowSaveDialog, PassesItsArgumentsAndRefusesPathsBeyondTheFileBuffer)
+TEST(ShowSaveDialog, PassesItsArgumentsAndReturnsPathsOfAnyLength)
 {
     testsupport::ScriptedSaveDialog dialog;
-    const QString fits = QStringLiteral("/") + QString(254, QLatin1Char('a'));
-    const QString tooLong = fits + QLatin1Char('a');
-    dialog.answers = {fits, tooLong, QStringLiteral("/ギ") + QString(252, QLatin1Char('a'))};
+    const QString longName = QString(100, QChar(u'長')) + QStringLiteral(".png");
+    const QString longPath = QStringLiteral("/d/") + longName;
+    dialog.answers = {longPath, QString()};
 
-    EXPECT_EQ(modCmSave::ShowSaveDialog(dialog, nullptr, QStringLiteral("f"), QStringLiteral("/d/"),
-                                        QStringLiteral("n.png"), QStringLiteral("t")),
-              fits);
-    EXPECT_EQ(modCmSave::ShowSaveDialog(dialog, nullptr, {}, {}, tooLong, {}), QString());
+    EXPECT_EQ(modCmSave::ShowSaveDialog(dialog, nullptr, QStringLiteral("f"), QStringLiteral("/d/"), longName,
+                                        QStringLiteral("t")),
+              longPath);
     EXPECT_EQ(modCmSave::ShowSaveDialog(dialog, nullptr, {}, {}, {}, {}), QString());
 
-    ASSERT_EQ(dialog.asked.size(), 3u);
+    ASSERT_EQ(dialog.asked.size(), 2u);
     EXPECT_EQ(dialog.asked[0].filter, QStringLiteral("f"));
     EXPECT_EQ(dialog.asked[0].initialFolder, QStringLiteral("/d/"));
-    EXPECT_EQ(dialog.asked[0].initialName, QStringLiteral("n.png"));
+    EXPECT_EQ(dialog.asked[0].initialName, longName);
     EXPECT_EQ(dialog.asked[0].title, QStringLiteral("t"));
-    EXPECT_EQ(dialog.asked[1].initialName, fits);
 }
 
 }
