@@ -1,5 +1,8 @@
 #include "app/Form1.h"
 
+#include "cards/CardDrop.h"
+#include "cards/LiveCards.h"
+#include "cards/MemoFit.h"
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/SafeWrite.h"
@@ -59,6 +62,7 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     SelectInitialDrive();
     createMenus();
     setFocusOrder();
+    new CardDrop(*this);
     const QSize designed(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
     setFixedSize(designed);
     // Lay the window out now, so that the client area has its size (and follows every
@@ -125,9 +129,13 @@ void Form1::createControls()
 void Form1::createMenus()
 {
     MENU_FILE = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    MENU_FILE_SAVEAS = MENU_FILE->addAction(QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."));
+    MENU_FILE_SAVEAS = MENU_FILE->addAction(QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."),
+                                            QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Ctrl+C stays with the text fields.
+    MENU_FILE_COPY = MENU_FILE->addAction(QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"),
+                                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     MENU_FILE->addSeparator();
-    MENU_FILE_END = MENU_FILE->addAction(QStringLiteral("終了(&X)"));
+    MENU_FILE_END = MENU_FILE->addAction(QStringLiteral("終了(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     MENU_HELP = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     MENU_HELP_HELP = MENU_HELP->addAction(QStringLiteral("ヘルプ ReadMe.txt(&H)..."));
     MENU_HELP_HELP->setShortcut(QKeySequence(Qt::Key_F1));
@@ -137,6 +145,7 @@ void Form1::createMenus()
     MENU_HELP_VERSION = MENU_HELP->addAction(QStringLiteral("バージョン情報(&A)..."));
 
     connect(MENU_FILE_SAVEAS, &QAction::triggered, this, &Form1::MENU_FILE_SAVEAS_Click);
+    connect(MENU_FILE_COPY, &QAction::triggered, this, &Form1::MENU_FILE_COPY_Click);
     connect(MENU_FILE_END, &QAction::triggered, this, &Form1::MENU_FILE_END_Click);
     connect(MENU_HELP_HELP, &QAction::triggered, this, &Form1::MENU_HELP_HELP_Click);
     connect(MENU_HELP_WWW, &QAction::triggered, this, &Form1::MENU_HELP_WWW_Click);
@@ -290,6 +299,8 @@ void Form1::Form_Load()
     Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
     show();
     RefreshPreview();
+    new LiveCards(*this);
+    new MemoFitNote(*this);
 }
 
 void Form1::loadSettingsWithRetry()

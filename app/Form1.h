@@ -73,6 +73,7 @@ public:
 
     QMenu* MENU_FILE = nullptr;
     QAction* MENU_FILE_SAVEAS = nullptr;
+    QAction* MENU_FILE_COPY = nullptr;
     QAction* MENU_FILE_END = nullptr;
     QMenu* MENU_HELP = nullptr;
     QAction* MENU_HELP_HELP = nullptr;
@@ -117,6 +118,7 @@ public:
 
     // Export.
     void MENU_FILE_SAVEAS_Click();
+    void MENU_FILE_COPY_Click();
 
     // Settings file.
     bool LoadSettings();

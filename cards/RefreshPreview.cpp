@@ -3,6 +3,7 @@
 #include "cards/CardFiles.h"
 #include "cards/CardRules.h"
 #include "cards/FolderDialog.h"
+#include "cards/MemoFit.h"
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "forms/Twips.h"
@@ -136,12 +137,10 @@ void ComposePreview(Form1& form, CardFiles& files)
         preview->PaintPicture(qr, 0, 3601);
     }
 
-    if (bothPages())
-        preview->CurrentY = 7230;
-    else if (onePage())
-        preview->CurrentY = 3630;
+    if (const auto top = MemoFit::Top(p1(), p2()))
+        preview->CurrentY = *top;
     for (const QString& line : CardRules::MemoLines(form.txtQRText->Text())) {
-        preview->CurrentX = static_cast<float>(form.imgBMP.Width() * 2.73);
+        preview->CurrentX = MemoFit::Left(form.imgBMP.Width());
         preview->Print(line);
     }
 }

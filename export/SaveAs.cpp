@@ -2,6 +2,7 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/VersionTag.h"
+#include "export/PreviewChecks.h"
 #include "export/SaveFiles.h"
 #include "export/SaveRules.h"
 #include "export/SaveDialog.h"
@@ -18,20 +19,6 @@ const QString DefaultFileName = QStringLiteral("SQ4GCARD.png");
 
 const QString SaveFilter = QStringLiteral("PNGファイル(*.png)") + QChar(0) + QStringLiteral("*.png") + QChar(0) +
                            QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0);
-
-struct SourceCheck {
-    int frame;
-    QString warning;
-};
-
-const SourceCheck SourceChecks[] = {
-    {0, QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。")},
-    {1, QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。")},
-    {2, QStringLiteral("「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。")},
-};
-
-const QString NoPageWarning =
-    QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
 
 QString withTarget(const QString& text, const QString& target)
 {
@@ -81,17 +68,11 @@ private:
 
     State validate()
     {
-        for (const SourceCheck& check : SourceChecks) {
-            if (m_form.frameIndex[check.frame]->title().startsWith(Constants::MarkMissing)) {
-                msgBox(check.warning, forms::vbOKOnly | forms::vbExclamation);
-                return End;
-            }
-        }
-        if (m_form.chkBMPUse[0]->Value() == 0 && m_form.chkBMPUse[1]->Value() == 0) {
-            msgBox(NoPageWarning, forms::vbOKOnly | forms::vbExclamation);
-            return End;
-        }
-        return Prepare;
+        const QString warning = PreviewWarning(m_form);
+        if (warning.isEmpty())
+            return Prepare;
+        msgBox(warning, forms::vbOKOnly | forms::vbExclamation);
+        return End;
     }
 
     State prepare()

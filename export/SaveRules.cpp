@@ -1,9 +1,20 @@
 #include "export/SaveRules.h"
 
+#include "common/Constants.h"
+
 namespace SaveRules {
 
 namespace {
 const QString BmpExtension = QStringLiteral(".bmp");
+
+const QString MissingSourceWarnings[] = {
+    QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。"),
+    QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。"),
+    QStringLiteral("「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。"),
+};
+
+const QString NoPageWarning =
+    QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
 }
 
 bool HasExtension(const QString& target, const QString& ext)
@@ -39,6 +50,15 @@ QString WithBmpWhenDotless(const QString& target)
 QString WithBmpExtension(const QString& target)
 {
     return IsBmp(target) ? target : target + BmpExtension;
+}
+
+QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2)
+{
+    for (std::size_t frame = 0; frame < captions.size(); ++frame) {
+        if (captions[frame].startsWith(Constants::MarkMissing))
+            return MissingSourceWarnings[frame];
+    }
+    return p1 == 0 && p2 == 0 ? NoPageWarning : QString();
 }
 
 }

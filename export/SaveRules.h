@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 
 // The save command's decisions on the target path, which need no window.
 namespace SaveRules {
@@ -19,5 +20,9 @@ QString FolderPart(const QString& target);
 QString WithBmpWhenDotless(const QString& target);
 // A target that does not end in ".bmp" gets ".bmp".
 QString WithBmpExtension(const QString& target);
+
+// The warning that stops writing the preview: the first source frame whose caption is
+// marked missing, else no page chosen (p1 and p2 both 0); "" when the preview may be written.
+QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2);
 
 }

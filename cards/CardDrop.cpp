@@ -1,0 +1,89 @@
+#include "cards/CardDrop.h"
+
+#include "app/Form1.h"
+#include "common/Constants.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace {
+
+bool IsCardFileName(const QString& name)
+{
+    return name == Constants::CardPage1File || name == Constants::CardPage2File || name == Constants::CardQrFile;
+}
+
+QString AsFolderText(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
+}
+
+// The folder one dropped item names; "" for anything but a folder or a card file.
+QString FolderNamedBy(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo item(url.toLocalFile());
+    if (item.isDir())
+        return AsFolderText(item.absoluteFilePath());
+    if (item.isFile() && IsCardFileName(item.fileName()))
+        return AsFolderText(item.absolutePath());
+    return {};
+}
+
+}
+
+QString DroppedCardFolder(const QList<QUrl>& urls)
+{
+    QString folder;
+    for (const QUrl& url : urls) {
+        const QString named = FolderNamedBy(url);
+        if (named.isEmpty() || (!folder.isEmpty() && named != folder))
+            return {};
+        folder = named;
+    }
+    return folder;
+}
+
+CardDrop::CardDrop(Form1& form) : QObject(&form), m_form(form)
+{
+    form.setAcceptDrops(true);
+    // The text fields take drops of their own; watching every widget of the window lets a
+    // card folder dropped onto them count as well.
+    qApp->installEventFilter(this);
+}
+
+bool CardDrop::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!widget || widget->window() != &m_form || !drop->mimeData()->hasUrls())
+        return false;
+    const QString folder = DroppedCardFolder(drop->mimeData()->urls());
+    if (folder.isEmpty()) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (type == QEvent::Drop)
+        useFolder(folder);
+    return true;
+}
+
+void CardDrop::useFolder(const QString& folder)
+{
+    {
+        const QSignalBlocker quiet(m_form.chk3DSSD);
+        m_form.chk3DSSD->setValue(0);
+    }
+    m_form.dlgPaths.strFolderDlg = folder;
+    m_form.txtSDPATH->setText(folder);
+    m_form.RefreshPreview();
+}

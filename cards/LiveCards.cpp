@@ -1,0 +1,161 @@
+#include "cards/LiveCards.h"
+
+#include "app/Form1.h"
+#include "cards/CardRules.h"
+#include "common/Constants.h"
+#include "common/Files.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+namespace {
+
+// Long enough to take a burst of writes (three files) as one change.
+constexpr int QuietMs = 250;
+
+const QString CardFileNames[] = {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile};
+
+// The folder the card files are looked up in: the folder text with a file name appended.
+QString CardFolder(const QString& folderText)
+{
+    return QFileInfo(folderText + Constants::CardPage1File).absolutePath();
+}
+
+QString NearestExisting(QString path)
+{
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+    return path;
+}
+
+}
+
+LiveCards::LiveCards(Form1& form) : QObject(&form), m_form(form), m_mountTable(QStringLiteral("/proc/self/mountinfo"))
+{
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(QuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &LiveCards::refreshWhenFree);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::changed);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::changed);
+    connect(form.txtSDPATH, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
+    watchMountTable();
+    watchFolder();
+}
+
+// The kernel flags the mount table with POLLPRI whenever a volume comes or goes.
+void LiveCards::watchMountTable()
+{
+    if (!m_mountTable.open(QIODevice::ReadOnly))
+        return;
+    m_mountNotifier = new QSocketNotifier(m_mountTable.handle(), QSocketNotifier::Exception, this);
+    connect(m_mountNotifier, &QSocketNotifier::activated, this, &LiveCards::VolumesChanged);
+}
+
+void LiveCards::VolumesChanged()
+{
+    m_volumesChanged = true;
+    changed();
+}
+
+// The folder itself and its card files (whose rewriting a folder watch does not report),
+// or the nearest existing parent while the folder is missing, so that its coming is seen.
+void LiveCards::watchFolder()
+{
+    const QString folder = CardFolder(m_form.txtSDPATH->text());
+    QStringList paths;
+    if (QFileInfo(folder).isDir()) {
+        paths << folder;
+        for (const QString& name : CardFileNames) {
+            if (QFileInfo(QDir(folder).filePath(name)).isFile())
+                paths << QDir(folder).filePath(name);
+        }
+    } else if (const QString parent = NearestExisting(folder); !parent.isEmpty()) {
+        paths << parent;
+    }
+    const QStringList watched = m_watcher.directories() + m_watcher.files();
+    if (QSet(watched.begin(), watched.end()) != QSet(paths.begin(), paths.end())) {
+        if (!watched.isEmpty())
+            m_watcher.removePaths(watched);
+        if (!paths.isEmpty())
+            m_watcher.addPaths(paths);
+    }
+    m_seen = cardsSnapshot();
+}
+
+// What a refresh looks at: the folder and each card file's size and time.
+QString LiveCards::cardsSnapshot() const
+{
+    const QString text = m_form.txtSDPATH->text();
+    QString snapshot = text + (PathFileExists(text) ? QStringLiteral("|folder") : QStringLiteral("|none"));
+    for (const QString& name : CardFileNames) {
+        const QFileInfo file(text + name);
+        snapshot += QStringLiteral("|%1:%2:%3")
+                        .arg(file.exists())
+                        .arg(file.size())
+                        .arg(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
+    }
+    return snapshot;
+}
+
+void LiveCards::changed()
+{
+    if (!m_quiet.isActive() && !m_waitingFor)
+        m_quiet.start();
+}
+
+void LiveCards::refreshWhenFree()
+{
+    if (m_form.intEndFlag == 0)
+        return;
+    // A dialog or question open now would see its subject change beneath it (the save
+    // command has checked the marks already): wait until it closes.
+    if (QWidget* busy = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                          : QApplication::activePopupWidget()) {
+        m_waitingFor = busy;
+        busy->installEventFilter(this);
+        return;
+    }
+    const bool volumes = std::exchange(m_volumesChanged, false);
+    if (volumes) {
+        const QSignalBlocker quiet(m_form.driveSD);
+        m_form.driveSD->Refresh();
+        chooseVolumeWithCards();
+    }
+    const bool refresh = volumes || cardsSnapshot() != m_seen;
+    if (refresh)
+        m_form.RefreshPreview();
+    watchFolder();
+    if (refresh)
+        emit Refreshed();
+}
+
+bool LiveCards::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_waitingFor && event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        m_waitingFor = nullptr;
+        m_quiet.start();
+    }
+    return false;
+}
+
+// A card inserted while the chosen volume holds no cards is taken in drive-list mode.
+void LiveCards::chooseVolumeWithCards()
+{
+    forms::DriveListBox* drives = m_form.driveSD;
+    if (m_form.chk3DSSD->Value() != 1 || PathFileExists(CardRules::DriveFolder(drives->MountPoint(drives->ListIndex()))))
+        return;
+    for (int i = 0; i < drives->ListCount(); ++i) {
+        if (PathFileExists(CardRules::DriveFolder(drives->MountPoint(i)))) {
+            drives->setListIndex(i);
+            return;
+        }
+    }
+}

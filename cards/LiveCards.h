@@ -1,0 +1,47 @@
+#pragma once
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class Form1;
+class QSocketNotifier;
+
+// Keeps the drive list, the marks, the thumbnails and the preview in step with the card
+// files and the mounted volumes without a click: the kernel reports changes of the card
+// folder (or, while it is missing, of its nearest existing parent) and of the mount table,
+// and a short quiet time later one refresh runs. Nothing is polled; nothing refreshes
+// while a dialog or question is open, which would change what it is about.
+class LiveCards : public QObject {
+    Q_OBJECT
+public:
+    explicit LiveCards(Form1& form);
+
+    // The mounted volumes changed.
+    void VolumesChanged();
+
+signals:
+    // A refresh of ours has run.
+    void Refreshed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchMountTable();
+    void watchFolder();
+    void changed();
+    void refreshWhenFree();
+    void chooseVolumeWithCards();
+    QString cardsSnapshot() const;
+
+    Form1& m_form;
+    QFileSystemWatcher m_watcher;
+    QTimer m_quiet;
+    QFile m_mountTable;
+    QSocketNotifier* m_mountNotifier = nullptr;
+    QPointer<QWidget> m_waitingFor;
+    bool m_volumesChanged = false;
+    QString m_seen;
+};

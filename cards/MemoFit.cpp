@@ -1,0 +1,74 @@
+#include "cards/MemoFit.h"
+
+#include "app/Form1.h"
+#include "cards/CardRules.h"
+#include "desktop/StatusBar.h"
+#include "forms/Twips.h"
+
+#include <QFontMetrics>
+
+namespace MemoFit {
+
+std::optional<double> Top(int p1, int p2)
+{
+    if (p1 == 1 && p2 == 1)
+        return 7230;
+    if ((p1 == 1 && p2 == 0) || (p1 == 0 && p2 == 1))
+        return 3630;
+    return std::nullopt;
+}
+
+float Left(double qrWidth)
+{
+    return static_cast<float>(qrWidth * 2.73);
+}
+
+// Follows PictureBox::Print: each line's baseline one ascent below its top, the next line
+// one font height further down.
+bool LinesFit(const QStringList& lines, const QFont& font, double left, double top, QSize picture)
+{
+    const QFontMetrics metrics(font);
+    const QRect inside(QPoint(0, 0), picture);
+    double y = top;
+    for (const QString& line : lines) {
+        const QRect ink = metrics.tightBoundingRect(line);
+        const QPoint baseline(forms::TwipsToPixels(left), forms::TwipsToPixels(y) + metrics.ascent());
+        if (!ink.isEmpty() && !inside.contains(ink.translated(baseline)))
+            return false;
+        y += forms::PixelsToTwips(metrics.height());
+    }
+    return true;
+}
+
+}
+
+namespace {
+const QString OverflowNote = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
+}
+
+MemoFitNote::MemoFitNote(Form1& form) : QObject(&form), m_form(form)
+{
+    // Connected after the window's own handlers, so the preview is already rebuilt.
+    connect(form.txtQRText, &forms::MultiLineTextBox::Change, this, &MemoFitNote::Update);
+    for (forms::CheckBox* page : form.chkBMPUse)
+        connect(page, &forms::CheckBox::Click, this, &MemoFitNote::Update);
+    Update();
+}
+
+bool MemoFitNote::fits() const
+{
+    const auto top = MemoFit::Top(m_form.chkBMPUse[0]->Value(), m_form.chkBMPUse[1]->Value());
+    if (!top)
+        return true;
+    return MemoFit::LinesFit(CardRules::MemoLines(m_form.txtQRText->Text()), m_form.picPreview->font(),
+                             MemoFit::Left(MemoFit::QrPictureWidth), *top, m_form.picPreview->Image().size());
+}
+
+void MemoFitNote::Update()
+{
+    const bool shown = !fits();
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    modStatusBar::SetStatusText(m_form, shown ? OverflowNote : m_form.Tag);
+}

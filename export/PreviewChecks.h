@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+class Form1;
+
+// The warning that stops the preview from being written out (saved or copied): a source
+// marked missing or no page chosen; "" when it may be written.
+QString PreviewWarning(const Form1& form);

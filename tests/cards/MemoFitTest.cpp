@@ -1,0 +1,106 @@
+#include "cards/CardRules.h"
+#include "cards/MemoFit.h"
+#include "desktop/StatusBar.h"
+#include "tests/cards/CardsFixture.h"
+
+namespace {
+
+const QString Tag = QStringLiteral("Mosaiko Version 0.0.2");
+const QString Note = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
+
+QString lines(int count, const QString& line)
+{
+    QStringList memo;
+    for (int i = 0; i < count; ++i)
+        memo << line;
+    return memo.join(QStringLiteral("\r\n"));
+}
+
+// Prints the memo as the composition does, onto a box far larger than the card, and tells
+// whether any ink landed outside the card's 400 x 747 pixels.
+bool inkOutsideCard(const QString& memo)
+{
+    forms::PictureBox big;
+    big.setBorderStyle(0);
+    big.setWidth(6000 * 3);
+    big.setHeight(11205 * 3);
+    big.Cls();
+    big.CurrentY = *MemoFit::Top(1, 1);
+    for (const QString& line : CardRules::MemoLines(memo)) {
+        big.CurrentX = MemoFit::Left(MemoFit::QrPictureWidth);
+        big.Print(line);
+    }
+    const QImage& image = big.Image();
+    const QRgb background = big.BackColor().rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = y < 747 ? 400 : 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+bool fits(const QString& memo)
+{
+    return MemoFit::LinesFit(CardRules::MemoLines(memo), forms::PictureBox().font(), MemoFit::Left(MemoFit::QrPictureWidth),
+                             *MemoFit::Top(1, 1), QSize(400, 747));
+}
+
+// The rule agrees with the ink, line by line and character by character, across the
+// edges: about 19 lines of about 10 full-width characters fit.
+TEST(MemoFit, AgreesWithWhereTheCompositionPrintsInk)
+{
+    int mostLines = 0;
+    for (int count = 1; count <= 30; ++count) {
+        const QString memo = lines(count, QStringLiteral("あいう"));
+        SCOPED_TRACE(count);
+        EXPECT_EQ(fits(memo), !inkOutsideCard(memo));
+        if (fits(memo))
+            mostLines = count;
+    }
+    int mostCharacters = 0;
+    for (int count = 1; count <= 20; ++count) {
+        const QString memo = QString(count, QChar(0x3042)) + QStringLiteral("\r\n");
+        SCOPED_TRACE(count);
+        EXPECT_EQ(fits(memo), !inkOutsideCard(memo));
+        if (fits(memo))
+            mostCharacters = count;
+    }
+    EXPECT_GT(mostLines, 12);
+    EXPECT_LT(mostLines, 26);
+    EXPECT_GT(mostCharacters, 6);
+    EXPECT_LT(mostCharacters, 15);
+    // Blank lines below the edge lose nothing.
+    EXPECT_TRUE(fits(QStringLiteral("メモ") + lines(40, QStringLiteral(" "))));
+}
+
+class MemoNote : public CardsTest {
+protected:
+    QString status() const { return modStatusBar::StatusText(); }
+};
+
+TEST_F(MemoNote, TheStatusBarSaysWhileTheMemoDoesNotFit)
+{
+    choosePages(1, 1);
+    form->txtQRText->setText(QStringLiteral("短いメモ"));
+    EXPECT_EQ(status(), Tag);
+
+    form->txtQRText->setText(lines(40, QStringLiteral("行")));
+    EXPECT_EQ(status(), Note);
+    form->Form_Resize();  // the bar shows its last text again
+    EXPECT_EQ(status(), Note);
+    const QImage cut = preview();
+
+    form->txtQRText->setText(QString(40, QChar(0x3042)));
+    EXPECT_EQ(status(), Note);
+    form->txtQRText->setText(QStringLiteral("短いメモ"));
+    EXPECT_EQ(status(), Tag);
+
+    // Nothing is composed without a page, so nothing is cut; the image itself stays as it was.
+    form->txtQRText->setText(lines(40, QStringLiteral("行")));
+    EXPECT_EQ(preview(), cut);
+    form->chkBMPUse[0]->setValue(0);
+    form->chkBMPUse[1]->setValue(0);
+    EXPECT_EQ(status(), Tag);
+}
+
+}

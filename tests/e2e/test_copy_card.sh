@@ -1,0 +1,38 @@
+# The card copied with Ctrl+Shift+C reaches other programs through the clipboard as a PNG
+# with exactly the pixels that saving (here with Ctrl+S) writes; Ctrl+Q then ends the program.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+app=$(e2e_make_app_dir)
+cards=$E2E_TMP/cards
+mkdir -p "$cards"
+convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$cards/SQ4GCARDP1.bmp"
+convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$cards/SQ4GCARDP2.bmp"
+convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$cards/SQ4GCARDQR.bmp"
+printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=0' \
+  >"$app/Mosaiko.ini"
+
+e2e_start_app "$app"
+main=$(e2e_main_window)
+
+clipboard_has_png() { xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png'; }
+e2e_keys "$main" ctrl+shift+c
+e2e_until clipboard_has_png || e2e_fail "no image on the clipboard after Ctrl+Shift+C"
+xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
+
+e2e_keys "$main" ctrl+s
+dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "Ctrl+S did not open the save dialog"
+e2e_keys "$dialog" ctrl+a
+xdotool type --delay 20 'saved.png'
+e2e_keys "$dialog" Return
+done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
+e2e_keys "$done_box" Return
+e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+
+[ "$(identify -format '%wx%h' "$E2E_TMP/clip.png")" = 400x507 ] ||
+  e2e_fail "the clipboard image is $(identify -format '%wx%h' "$E2E_TMP/clip.png"), not 400x507"
+[ "$(compare -metric AE "$E2E_TMP/clip.png" "$app/saved.png" null: 2>&1)" = 0 ] ||
+  e2e_fail "the clipboard image differs from the saved PNG"
+
+e2e_keys "$main" ctrl+q
+e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "Ctrl+Q did not end the program"

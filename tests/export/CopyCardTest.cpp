@@ -1,0 +1,97 @@
+#include "tests/cards/CardsFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+class CopyCard : public CardsTest {
+protected:
+    QImage savedPng()
+    {
+        const QString target = app.file(QStringLiteral("card.png"));
+        scripted.saveDialog.answers = {target};
+        form->MENU_FILE_SAVEAS_Click();
+        QImageReader reader(target, "png");
+        return reader.read().convertToFormat(QImage::Format_RGB32);
+    }
+
+    static QImage clipboardImage() { return QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(CopyCard, PutsThePixelsOnTheClipboardThatSaveWrites)
+{
+    choosePages(1, 1);
+    form->txtQRText->setText(QStringLiteral("メモ\r\n二行目"));
+    form->MENU_FILE_COPY_Click();
+    const QImage copied = clipboardImage();
+    ASSERT_EQ(copied.size(), QSize(400, 747));
+    EXPECT_EQ(copied, savedPng());
+}
+
+TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)
+{
+    struct Case {
+        const char* name;
+        int p1, p2;
+        bool removeQr;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no page chosen", 0, 0, false, "「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。"},
+        {"QR image missing", 1, 0, true, "「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.removeQr)
+            QFile::remove(cards.file(Constants::CardQrFile));
+        choosePages(c.p1, c.p2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        scripted.messages.shown.clear();
+        form->MENU_FILE_COPY_Click();
+        ASSERT_EQ(scripted.messages.shown.size(), 1u);
+        EXPECT_EQ(scripted.messages.shown[0].prompt, QString::fromUtf8(c.warning));
+        EXPECT_EQ(scripted.messages.shown[0].style, forms::vbOKOnly | forms::vbExclamation);
+        EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasImage());
+    }
+}
+
+// The file menu's keys: Ctrl+Shift+C copies the card even from the memo, whose own Ctrl+C
+// still copies its text; Ctrl+S opens the save command; Ctrl+Q ends the program.
+TEST_F(CopyCard, FileMenuKeys)
+{
+    choosePages(1, 0);
+    EXPECT_EQ(form->MENU_FILE_COPY->text(), QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"));
+    EXPECT_EQ(form->MENU_FILE->actions().indexOf(form->MENU_FILE_COPY),
+              form->MENU_FILE->actions().indexOf(form->MENU_FILE_SAVEAS) + 1);
+    EXPECT_EQ(form->MENU_FILE_COPY->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    EXPECT_EQ(form->MENU_FILE_SAVEAS->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(form->MENU_FILE_END->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->txtQRText->setFocus();
+    form->txtQRText->selectAll();
+    QTest::keyClick(form->txtQRText, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), form->txtQRText->toPlainText());
+
+    QTest::keyClick(form->txtQRText, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    EXPECT_EQ(clipboardImage(), form->picPreview->Image());
+
+    scripted.saveDialog.answers.clear();
+    QTest::keyClick(form->txtQRText, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(scripted.saveDialog.asked.size(), 1u);
+
+    QTest::keyClick(form->txtQRText, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(form->intEndFlag, 0);
+    QSignalSpy finished(form.get(), &Form1::UnloadFinished);
+    EXPECT_TRUE(form->Unloaded() || finished.wait(2000));
+}
+
+}
