@@ -66,7 +66,8 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
     auto* drop = static_cast<QDropEvent*>(event);
     if (!widget || widget->window() != &m_form || !drop->mimeData()->hasUrls())
         return false;
-    const QString folder = DroppedCardFolder(drop->mimeData()->urls());
+    // Nothing changes the sources beneath an open dialog or question.
+    const QString folder = QApplication::activeModalWidget() ? QString() : DroppedCardFolder(drop->mimeData()->urls());
     if (folder.isEmpty()) {
         drop->ignore();
         return true;

@@ -15,7 +15,7 @@ printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sd
 e2e_start_app "$app"
 main=$(e2e_main_window)
 
-clipboard_has_png() { xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png'; }
+clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 e2e_keys "$main" ctrl+shift+c
 e2e_until clipboard_has_png || e2e_fail "no image on the clipboard after Ctrl+Shift+C"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"

@@ -17,7 +17,7 @@ printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sd
 e2e_start_app "$app"
 main=$(e2e_main_window)
 
-clipboard_has_png() { xclip -selection clipboard -t TARGETS -o | grep -qx 'image/png'; }
+clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 e2e_keys "$main" ctrl+shift+c
 warning=$(e2e_wait_window '^Mosaiko$') || e2e_fail "copying with the card files missing gave no warning"
 e2e_keys "$warning" Return
@@ -29,7 +29,7 @@ cp "$made"/SQ4GCARD*.bmp "$cards/"
 # Copying again once the program has caught up; a warning meanwhile is closed and retried.
 copied() {
   e2e_keys "$main" ctrl+shift+c
-  if warning=$(E2E_WAIT=0.3 e2e_wait_window '^Mosaiko$' 0.3); then
+  if warning=$(e2e_wait_window '^Mosaiko$' 0.3); then
     e2e_keys "$warning" Return
     e2e_wait_window_gone "$warning" 5
     return 1
