@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 namespace {
 
@@ -54,8 +53,8 @@ void LiveCards::watchMountTable()
 {
     if (!m_mountTable.open(QIODevice::ReadOnly))
         return;
-    m_mountNotifier = new QSocketNotifier(m_mountTable.handle(), QSocketNotifier::Exception, this);
-    connect(m_mountNotifier, &QSocketNotifier::activated, this, &LiveCards::VolumesChanged);
+    m_mountNotifier = std::make_unique<QSocketNotifier>(m_mountTable.handle(), QSocketNotifier::Exception);
+    connect(m_mountNotifier.get(), &QSocketNotifier::activated, this, &LiveCards::VolumesChanged);
 }
 
 void LiveCards::VolumesChanged()

@@ -3,10 +3,11 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
 
 class Form1;
-class QSocketNotifier;
 
 // Keeps the drive list, the marks, the thumbnails and the preview in step with the card
 // files and the mounted volumes without a click: the kernel reports changes of the card
@@ -40,7 +41,8 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
     QFile m_mountTable;
-    QSocketNotifier* m_mountNotifier = nullptr;
+    // Declared after the file, so that it goes before the file closes.
+    std::unique_ptr<QSocketNotifier> m_mountNotifier;
     QPointer<QWidget> m_waitingFor;
     bool m_volumesChanged = false;
     QString m_seen;
