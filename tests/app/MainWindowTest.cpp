@@ -155,7 +155,8 @@ TEST(MainWindow, MenusWithAccessKeysSeparatorsAndF1)
         bar << action->text();
     EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("ヘルプ(&H)")}));
     EXPECT_EQ(actionTexts(f.MENU_FILE),
-              (QStringList{QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."), QStringLiteral("-"),
+              (QStringList{QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."),
+                           QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"), QStringLiteral("-"),
                            QStringLiteral("終了(&X)")}));
     EXPECT_EQ(actionTexts(f.MENU_HELP),
               (QStringList{QStringLiteral("ヘルプ ReadMe.txt(&H)..."), QStringLiteral("ホームページ(&W)..."),
