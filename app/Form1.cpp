@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
 #include "cards/CardDrop.h"
 #include "cards/LiveCards.h"
 #include "cards/MemoFit.h"
@@ -15,8 +17,6 @@
 #include "services/Sockets.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -270,6 +270,7 @@ void Form1::Form_Load()
     intIniSkip = 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
+    KeepWindowUsable(*this);
     txtLOG->hide();
     WinSockText->hide();
     modWinSock::StartWinSock(*this);
@@ -323,13 +324,9 @@ void Form1::loadSettingsWithRetry()
 
 bool Form1::anotherInstanceRunning()
 {
-    // Keyed by the executable's path; a crashed instance's lock is found stale and taken over.
-    const QByteArray key =
-        QCryptographicHash::hash(QFileInfo(exePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
-    m_instanceLock = std::make_unique<QLockFile>(QDir::tempPath() + QStringLiteral("/Mosaiko-") +
-                                                 QString::fromLatin1(key.left(16)) + QStringLiteral(".lock"));
-    m_instanceLock->setStaleLockTime(0);
-    return !m_instanceLock->tryLock(0);
+    m_instance = std::make_unique<SingleInstance>(SingleInstance::RuntimeFolder(), SingleInstance::KeyOf(exePath));
+    connect(m_instance.get(), &SingleInstance::ActivationRequested, this, [this] { BringToFront(*this); });
+    return m_instance->anotherRunning();
 }
 
 void Form1::MENU_FILE_END_Click()
@@ -382,7 +379,7 @@ void Form1::Form_Unload()
     modStatusBar::DestroyStatusBar();
     Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
     Module1::KillFileQuiet(strAppPath + Constants::BlankPageFile);
-    m_instanceLock.reset();
+    m_instance.reset();
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

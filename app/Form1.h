@@ -1,4 +1,5 @@
 #pragma once
+#include "app/RefreshBatch.h"
 #include "cards/CardsState.h"
 #include "forms/CheckBox.h"
 #include "forms/DriveListBox.h"
@@ -9,7 +10,6 @@
 #include "settings/SettingsState.h"
 
 #include <QGroupBox>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +21,7 @@
 namespace services {
 class BrowserPane;
 }
+class SingleInstance;
 
 // The remembered folders of the folder dialog and the save dialog.
 struct DlgPaths {
@@ -115,6 +116,7 @@ public:
     void chkBMPUse_Click(int index);
     void txtQRText_Change();
     CardsState cards;
+    RefreshBatch refreshBatch;
 
     // Export.
     void MENU_FILE_SAVEAS_Click();
@@ -142,6 +144,8 @@ public:
 signals:
     // Raised once the unload has finished and the window is released.
     void UnloadFinished();
+    // Raised after each refresh of the sources and the preview.
+    void PreviewRefreshed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -168,7 +172,7 @@ private:
     };
     SetTwips m_left, m_top, m_width, m_height;
 
-    std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<SingleInstance> m_instance;
     bool m_unloading = false;
     bool m_unloaded = false;
     bool m_closeAllowed = false;

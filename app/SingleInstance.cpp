@@ -1,0 +1,84 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+constexpr int CallTimeoutMs = 2000;
+}
+
+SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
+    : QObject(parent),
+      m_lockPath(folder.isEmpty() ? QString() : folder + QStringLiteral("/Mosaiko-") + key + QStringLiteral(".lock")),
+      m_serverPath(folder.isEmpty() ? QString() : folder + QStringLiteral("/Mosaiko-") + key + QStringLiteral(".socket")),
+      m_server(std::make_unique<QLocalServer>())
+{
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* caller = m_server->nextPendingConnection()) {
+            caller->disconnectFromServer();
+            caller->deleteLater();
+            emit ActivationRequested();
+        }
+    });
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::RuntimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString SingleInstance::KeyOf(const QString& exePath)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(QFileInfo(exePath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QString::fromLatin1(hash.left(16));
+}
+
+bool SingleInstance::anotherRunning()
+{
+    if (m_lockPath.isEmpty())
+        return false;
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // Never stale by age: a lock is stale only when the process that made it is gone.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        listen();
+        return false;
+    }
+    const bool heldByALiveInstance = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    if (heldByALiveInstance)
+        callTheRunningOne();
+    return heldByALiveInstance;
+}
+
+void SingleInstance::listen()
+{
+    // Holding the lock, this is the only instance: a server file left by a crashed run is stale.
+    QLocalServer::removeServer(m_serverPath);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->listen(m_serverPath);
+}
+
+void SingleInstance::callTheRunningOne() const
+{
+    // The connection itself is the call; the running instance needs nothing more.
+    QLocalSocket socket;
+    socket.connectToServer(m_serverPath);
+    socket.waitForConnected(CallTimeoutMs);
+}
+
+void BringToFront(QWidget& window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+class QWidget;
+
+// One running program per user and per installed copy. The lock and the server that
+// lets a second start call the running window to the front live in the user's own
+// runtime folder, so other users' runs and their crashed runs never count.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // folder: where the lock and the server live (none: no lock can be made); key: names
+    // this copy of the program.
+    SingleInstance(const QString& folder, const QString& key, QObject* parent = nullptr);
+    ~SingleInstance() override;
+    // The user's runtime folder, and a key made from the executable's path.
+    static QString RuntimeFolder();
+    static QString KeyOf(const QString& exePath);
+
+    // True only when a live instance holds the lock; that instance is then asked to come
+    // to the front. False when this one now holds the lock, and also when no lock can be
+    // made at all (an unwritable or full folder): then the program simply runs.
+    bool anotherRunning();
+
+signals:
+    // A later start asked this instance to show its window.
+    void ActivationRequested();
+
+private:
+    void listen();
+    void callTheRunningOne() const;
+
+    const QString m_lockPath;
+    const QString m_serverPath;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+// Shows the window in front, restored from the tray or from the minimized state.
+void BringToFront(QWidget& window);

@@ -1,0 +1,116 @@
+#include "app/SingleInstance.h"
+#include "tests/support/LoadedForm.h"
+#include "tests/support/TempFolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::LoadedForm;
+using testsupport::TempFolder;
+
+namespace {
+
+const QString Key = QStringLiteral("0123456789abcdef");
+
+QString LockPath(const QString& folder)
+{
+    return folder + QStringLiteral("/Mosaiko-") + Key + QStringLiteral(".lock");
+}
+
+// The PID of a process that has ended.
+qint64 DeadPid()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A lock as a run that crashed leaves it: made by this process, then given a dead PID.
+void LeaveStaleLock(const QString& folder)
+{
+    QByteArray bytes;
+    {
+        QLockFile lock(LockPath(folder));
+        ASSERT_TRUE(lock.tryLock(0));
+        QFile file(LockPath(folder));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const qsizetype endOfPid = bytes.indexOf('\n');
+    ASSERT_GT(endOfPid, 0);
+    bytes.replace(0, endOfPid, QByteArray::number(DeadPid()));
+    QFile file(LockPath(folder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}
+
+TEST(SingleInstance, OnlyALiveHolderMeansAlreadyRunning)
+{
+    TempFolder runtime;
+    runtime.write(QStringLiteral("plain-file"), "x");
+    struct Case {
+        const char* name;
+        QString folder;
+        bool refused;
+    } cases[] = {
+        {"no runtime folder at all", QString(), false},
+        {"a folder that cannot be made or written", runtime.file(QStringLiteral("plain-file/runtime")), false},
+        {"a usable folder", runtime.path(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SingleInstance first(c.folder, Key);
+        ASSERT_FALSE(first.anotherRunning());
+        SingleInstance second(c.folder, Key);
+        EXPECT_EQ(second.anotherRunning(), c.refused);
+    }
+    EXPECT_EQ(runtime.read(QStringLiteral("plain-file")), "x");
+}
+
+TEST(SingleInstance, StaleLockOfAnEndedRunIsTakenOver)
+{
+    TempFolder runtime;
+    LeaveStaleLock(runtime.path());
+    SingleInstance run(runtime.path(), Key);
+    EXPECT_FALSE(run.anotherRunning());
+    QFile lock(LockPath(runtime.path()));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+    SingleInstance later(runtime.path(), Key);
+    EXPECT_TRUE(later.anotherRunning());
+}
+
+TEST(SingleInstance, SecondStartCallsTheRunningOneAndTakesOverAStaleServer)
+{
+    TempFolder runtime;
+    // A server file left by a crashed run stands where the server belongs.
+    runtime.write(QStringLiteral("Mosaiko-") + Key + QStringLiteral(".socket"), "");
+    SingleInstance running(runtime.path(), Key);
+    QSignalSpy called(&running, &SingleInstance::ActivationRequested);
+    ASSERT_FALSE(running.anotherRunning());
+    SingleInstance second(runtime.path(), Key);
+    EXPECT_TRUE(second.anotherRunning());
+    EXPECT_TRUE(called.wait(5000));
+}
+
+TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)
+{
+    TempFolder folder;
+    LoadedForm first(folder.exePath());
+    first.form.hide();  // as the tray's left click hides it
+    LoadedForm second(folder.exePath());
+    ASSERT_EQ(second.scripted.messages.shown.size(), 1u);
+    EXPECT_EQ(second.scripted.messages.shown.front().prompt, QStringLiteral("既に起動しています。"));
+    QTRY_VERIFY_WITH_TIMEOUT(first.form.isVisible(), 5000);
+    EXPECT_FALSE(first.form.isMinimized());
+    EXPECT_FALSE(second.form.isVisible());
+}
