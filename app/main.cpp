@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/SessionEnd.h"
 
 #include <QApplication>
 
@@ -11,6 +12,17 @@ int main(int argc, char** argv)
     Form1 form(platform.platform(), QCoreApplication::applicationFilePath());
     platform.messages().setOwner(&form);
     QObject::connect(&form, &Form1::UnloadFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A kill, a hang-up or Ctrl+C is a close request: the unload runs, then the program ends.
+    SessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &form, &Form1::MENU_FILE_END_Click);
+    // When the session ends or the loop is left some other way there may be no next timer
+    // tick: the unload runs at once.
+    const auto unloadAtOnce = [&form] {
+        form.MENU_FILE_END_Click();
+        form.Form1_TimerENDFLAG_Timer();
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, unloadAtOnce);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unloadAtOnce);
     form.Form_Load();
     return app.exec();
 }
