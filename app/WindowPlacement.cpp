@@ -1,0 +1,92 @@
+#include "app/WindowPlacement.h"
+
+#include "app/Form1.h"
+#include "forms/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+using forms::PixelsToTwips;
+using forms::TwipsToPixels;
+
+namespace placement {
+
+namespace {
+
+bool TitleBarOn(const QRect& window, const QRect& screen)
+{
+    const QRect seen = QRect(window.left(), window.top(), window.width(), TitleBarHeight) & screen;
+    return seen.width() >= std::min(GripWidth, window.width()) && seen.height() >= GripHeight;
+}
+
+qint64 SquaredDistance(const QPoint& point, const QRect& screen)
+{
+    const qint64 dx = point.x() - std::clamp(point.x(), screen.left(), screen.right());
+    const qint64 dy = point.y() - std::clamp(point.y(), screen.top(), screen.bottom());
+    return dx * dx + dy * dy;
+}
+
+const QRect& NearestScreen(const QRect& window, const QList<QRect>& screens)
+{
+    return *std::min_element(screens.begin(), screens.end(), [&window](const QRect& a, const QRect& b) {
+        return SquaredDistance(window.center(), a) < SquaredDistance(window.center(), b);
+    });
+}
+
+}
+
+QRect UsablePlacement(const QRect& window, const QList<QRect>& screens)
+{
+    QRect placed(window.topLeft(), window.size().expandedTo(MinimumSize));
+    const auto onScreen = [&placed](const QRect& screen) { return TitleBarOn(placed, screen); };
+    if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(), onScreen))
+        return placed;
+    const QRect& screen = NearestScreen(placed, screens);
+    const int grip = std::min(GripWidth, placed.width());
+    placed.moveTo(std::clamp(placed.left(), screen.left() + grip - placed.width(), screen.right() + 1 - grip),
+                  std::clamp(placed.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - TitleBarHeight)));
+    return placed;
+}
+
+}
+
+namespace {
+
+QList<QRect> AvailableScreens()
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    return screens;
+}
+
+}
+
+void KeepWindowUsable(Form1& form)
+{
+    const QList<QRect> screens = AvailableScreens();
+    const QRect normal = forms::TwipRect(form.lngNormalLeft, form.lngNormalTop, form.lngNormalWidth,
+                                         form.lngNormalHeight);
+    const QRect usableNormal = placement::UsablePlacement(normal, screens);
+    if (usableNormal != normal) {
+        form.lngNormalLeft = static_cast<qint32>(PixelsToTwips(usableNormal.x()));
+        form.lngNormalTop = static_cast<qint32>(PixelsToTwips(usableNormal.y()));
+        form.lngNormalWidth = static_cast<qint32>(PixelsToTwips(usableNormal.width()));
+        form.lngNormalHeight = static_cast<qint32>(PixelsToTwips(usableNormal.height()));
+    }
+    // A maximized or minimized window takes its normal bounds when it is restored.
+    if (form.WindowState() != 0)
+        return;
+    const QRect now(form.pos(), form.size());
+    const QRect usable = placement::UsablePlacement(now, screens);
+    // Only what changes is set again, so that the twips read from the file stay as they were.
+    if (usable.width() != now.width())
+        form.setWidth(PixelsToTwips(usable.width()));
+    if (usable.height() != now.height())
+        form.setHeight(PixelsToTwips(usable.height()));
+    if (usable.x() != now.x())
+        form.setLeft(PixelsToTwips(usable.x()));
+    if (usable.y() != now.y())
+        form.setTop(PixelsToTwips(usable.y()));
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QList>
+#include <QRect>
+
+class Form1;
+
+// A window stays usable when it has at least a small size and its title bar lies on a
+// screen far enough to be grabbed. Values in pixels; a window's rectangle starts at its
+// frame's top left.
+namespace placement {
+
+inline constexpr QSize MinimumSize{200, 150};
+inline constexpr int TitleBarHeight = 30;
+// How much of the title bar must be on one screen: this wide (or the whole window) and
+// this high.
+inline constexpr int GripWidth = 100;
+inline constexpr int GripHeight = 10;
+
+// The window grown to the minimum size and, when its title bar is on no screen, moved
+// onto the nearest one with the whole title bar visible. Unchanged when already usable.
+QRect UsablePlacement(const QRect& window, const QList<QRect>& screens);
+
+}
+
+// Applies the usable placement to the window's geometry and to its remembered normal
+// bounds, so that what the settings file asked for and the window could not use is
+// also written back as applied.
+void KeepWindowUsable(Form1& form);

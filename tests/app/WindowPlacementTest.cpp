@@ -1,0 +1,66 @@
+#include "app/WindowPlacement.h"
+#include "tests/support/LoadedForm.h"
+#include "tests/support/TempFolder.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+using placement::UsablePlacement;
+using testsupport::LoadedForm;
+using testsupport::TempFolder;
+
+TEST(WindowPlacement, SmallOrLostWindowsBecomeUsableAndUsableOnesStay)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1024, 768);
+    const struct {
+        const char* name;
+        QRect window;
+        QList<QRect> screens;
+        QRect usable;
+    } cases[] = {
+        {"usable as it is", {100, 100, 847, 720}, {screen}, {100, 100, 847, 720}},
+        {"partly off the top left, title bar still grabbable", {-20, -19, 847, 720}, {screen}, {-20, -19, 847, 720}},
+        {"too small grows in place", {300, 200, 1, 1}, {screen}, {300, 200, 200, 150}},
+        {"title bar above the screen", {100, -5000, 847, 720}, {screen}, {100, 0, 847, 720}},
+        {"title bar below the screen", {100, 1015, 847, 720}, {screen}, {100, 994, 847, 720}},
+        {"off to the right", {5000, 100, 847, 720}, {screen}, {1180, 100, 847, 720}},
+        {"off to the left", {-5000, 100, 847, 720}, {screen}, {-747, 100, 847, 720}},
+        {"on the second screen", {1500, 100, 847, 720}, {screen, right}, {1500, 100, 847, 720}},
+        {"beyond the second screen goes to it", {9000, 300, 847, 720}, {screen, right}, {2204, 300, 847, 720}},
+        {"no screen known: only the size", {-9000, -9000, 0, 0}, {}, {-9000, -9000, 200, 150}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UsablePlacement(c.window, c.screens), c.usable) << c.name;
+}
+
+TEST(WindowPlacement, UnusableGeometryFromTheFileIsAppliedUsableAndWrittenBackSo)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const char* mode : {"0", "2"}) {
+        SCOPED_TRACE(mode);
+        TempFolder folder;
+        folder.write(QStringLiteral("Mosaiko.ini"),
+                     QByteArray("window_x=-300000\r\nwindow_y=-300000\r\nwindow_w=0\r\nwindow_h=-5000\r\nwindow_mode=") +
+                         mode + "\r\n");
+        {
+            LoadedForm run(folder.exePath());
+            Form1& form = run.form;
+            EXPECT_EQ(form.lngNormalWidth, 3000);
+            EXPECT_EQ(form.lngNormalHeight, 2250);
+            EXPECT_EQ(form.lngNormalTop, screen.top() * 15);
+            EXPECT_GE(form.lngNormalLeft, (screen.left() + 100 - 200) * 15);
+            if (form.WindowState() == 0) {
+                EXPECT_EQ(form.size(), QSize(200, 150));
+                EXPECT_EQ(form.Top(), form.lngNormalTop);
+                EXPECT_EQ(form.Left(), form.lngNormalLeft);
+            }
+            form.MENU_FILE_END_Click();
+            form.Form1_TimerENDFLAG_Timer();
+        }
+        const QStringList lines = QString::fromUtf8(folder.read(QStringLiteral("Mosaiko.ini"))).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.mid(3, 2), (QStringList{QStringLiteral("window_w=3000"), QStringLiteral("window_h=2250")}));
+        EXPECT_EQ(lines[2], QStringLiteral("window_y=%1").arg(screen.top() * 15));
+    }
+}
