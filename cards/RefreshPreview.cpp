@@ -149,12 +149,15 @@ void ComposePreview(Form1& form, CardFiles& files)
 
 void Form1::RefreshPreview()
 {
+    if (refreshBatch.defer())
+        return;
     ResolveSourceFolder(*this);
     CardFiles files(txtSDPATH->text());
     SetStatusMark(frameIndex[0], PathFileExists(txtSDPATH->text()) ? Constants::MarkPresent : Constants::MarkMissing);
     RefreshPageThumbnails(*this, files);
     RefreshQrThumbnail(*this, files);
     ComposePreview(*this, files);
+    emit PreviewRefreshed();
 }
 
 void Form1::SelectInitialDrive()

@@ -112,21 +112,50 @@ bool WouldAccept(const Form1& form, Key key, const QString& value)
     }
 }
 
+// The stored bytes of a line's value: the key in front of its first "=" is plain ASCII in
+// every encoding read here.
+QByteArray StoredValue(const QByteArray& line)
+{
+    return line.sliced(line.indexOf('=') + 1);
+}
+
 // Keeps the values behind the line at which reading stopped. A value that would stop the
 // next reading again is not kept: the write that follows gives the window's own value.
 void KeepUnreadValues(Form1& form, settings::LineReader& reader)
 {
     QByteArray bytes;
     while (reader.next(bytes)) {
-        const settings::Line line = settings::ClassifyLine(QString::fromLocal8Bit(bytes));
+        const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
+        const settings::Line line = settings::ClassifyLine(text.text);
         if (line.kind != settings::Line::Setting)
             continue;
-        std::optional<QString>& kept = form.settings.kept[static_cast<int>(line.key)];
-        if (WouldAccept(form, line.key, line.value))
-            kept = line.value;
-        else
+        std::optional<QByteArray>& kept = form.settings.kept[static_cast<int>(line.key)];
+        if (!WouldAccept(form, line.key, line.value))
             kept.reset();
+        else
+            kept = text.clean ? line.value.toLocal8Bit() : StoredValue(bytes);
     }
+}
+
+// Applies the lines until one fails; false then, with the lines behind it kept unread.
+bool ApplyLines(Form1& form, settings::LineReader& reader)
+{
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
+        const settings::Line line = settings::ClassifyLine(text.text);
+        if (!ApplyLine(form, line)) {
+            KeepUnreadValues(form, reader);
+            return false;
+        }
+        // Text that could not be read is shown as read, but written back only as it stood.
+        const bool textValue = line.key == Key::SdPath || line.key == Key::QrText;
+        if (line.kind == settings::Line::Setting && textValue) {
+            std::optional<QByteArray>& kept = form.settings.kept[static_cast<int>(line.key)];
+            kept = text.clean ? std::nullopt : std::optional(StoredValue(bytes));
+        }
+    }
+    return true;
 }
 
 }
@@ -147,27 +176,23 @@ bool Form1::LoadSettings()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    settings::LineReader reader(file);
-    QByteArray bytes;
-    while (reader.next(bytes)) {
-        if (!ApplyLine(*this, settings::ClassifyLine(QString::fromLocal8Bit(bytes)))) {
-            KeepUnreadValues(*this, reader);
-            return false;
-        }
+    bool applied = false;
+    {
+        // The controls that the lines change refresh the preview once, at the end.
+        const RefreshBatch::Scope batch(refreshBatch, [this] { RefreshPreview(); });
+        settings::LineReader reader(file);
+        applied = ApplyLines(*this, reader);
     }
-    return file.error() == QFileDevice::NoError;
+    settings.afterReading = settings::ValuesToWrite(SnapshotOf(*this));
+    return applied && file.error() == QFileDevice::NoError;
 }
 
 void Form1::SaveSettings()
 {
     if (intIniSkip == 1)
         return;
-    settings::Values values = settings::ValuesToWrite(SnapshotOf(*this));
-    for (int i = 0; i < settings::KeyCount; ++i) {
-        if (settings.kept[i])
-            values[i] = *settings.kept[i];
-    }
-    const QByteArray bytes = settings::FileBytes(VersionTag(), values);
+    const settings::Values values = settings::ValuesToWrite(SnapshotOf(*this));
+    const QByteArray bytes = settings::FileBytes(VersionTag(), values, settings.toWriteBack(values));
     // A failed write leaves the previous file whole.
     if (SafeWrite::WriteFile(SettingsPath(), bytes))
         return;

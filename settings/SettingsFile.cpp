@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <locale.h>
@@ -183,14 +184,17 @@ Values ValuesToWrite(const Snapshot& s)
     return values;
 }
 
-QByteArray FileBytes(const QString& versionTag, const Values& values)
+QByteArray FileBytes(const QString& versionTag, const Values& values, const Verbatim& verbatim)
 {
-    const QString comment = QStringLiteral(";---") + versionTag + QStringLiteral(" 設定ファイル\r\n");
-    QString text = comment;
-    for (int i = 0; i < KeyCount; ++i)
-        text += KeyNames[i] + QLatin1Char('=') + values[i] + QStringLiteral("\r\n");
-    text += comment;
-    return text.toLocal8Bit();
+    const QByteArray comment = (QStringLiteral(";---") + versionTag + QStringLiteral(" 設定ファイル\r\n")).toLocal8Bit();
+    QByteArray bytes = comment;
+    for (int i = 0; i < KeyCount; ++i) {
+        bytes += QByteArray(KeyNames[i].data(), KeyNames[i].size()) + '=';
+        bytes += verbatim[i] ? *verbatim[i] : values[i].toLocal8Bit();
+        bytes += "\r\n";
+    }
+    bytes += comment;
+    return bytes;
 }
 
 double ReadNumber(QStringView text)
@@ -280,31 +284,37 @@ LineReader::LineReader(QIODevice& device, qsizetype chunkSize)
 
 bool LineReader::next(QByteArray& line)
 {
-    auto take = [this, &line](qsizetype end, qsizetype nextLine) {
-        line = m_buffer.sliced(m_pos, end - m_pos);
-        m_pos = nextLine;
-        return true;
-    };
-    qsizetype searched = 0;  // bytes of this line already searched for a CR
+    line.clear();
+    m_cut = false;
+    bool any = false;
     for (;;) {
-        const qsizetype cr = m_buffer.indexOf('\r', m_pos + searched);
+        if (m_pos == m_buffer.size() && !fill())
+            return any;  // the last line needs no end
+        any = true;
+        const qsizetype cr = m_buffer.indexOf('\r', m_pos);
         if (cr < 0) {
-            searched = m_buffer.size() - m_pos;
-            if (fill())
-                continue;
-            if (searched == 0)
-                return false;
-            return take(m_buffer.size(), m_buffer.size());
+            keep(line, m_buffer.size());
+            continue;
         }
-        if (cr + 1 == m_buffer.size()) {
-            // Whether an LF follows decides where the next line begins.
-            searched = cr - m_pos;
-            if (fill())
-                continue;
-            return take(cr, cr + 1);
-        }
-        return take(cr, cr + 1 + (m_buffer[cr + 1] == '\n' ? 1 : 0));
+        keep(line, cr);
+        m_pos = cr + 1;
+        // Whether an LF follows decides where the next line begins.
+        if (m_pos == m_buffer.size())
+            fill();
+        if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
+            ++m_pos;
+        return true;
     }
+}
+
+// Takes the buffer up to end into the line, as far as the line may grow.
+void LineReader::keep(QByteArray& line, qsizetype end)
+{
+    const qsizetype room = MaxLineBytes - line.size();
+    const qsizetype length = end - m_pos;
+    line.append(m_buffer.constData() + m_pos, std::min(room, length));
+    m_cut = m_cut || length > room;
+    m_pos = end;
 }
 
 bool LineReader::fill()
@@ -320,6 +330,31 @@ bool LineReader::fill()
     m_pos = 0;
     m_buffer += chunk;
     return true;
+}
+
+namespace {
+
+// A cut line may end inside a character: that part is dropped, not counted as a fault.
+LineText Decode(const char* encoding, const QByteArray& line, bool cut)
+{
+    QStringDecoder decoder(encoding, cut ? QStringConverter::Flag::Default : QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return {QString::fromUtf8(line), false};
+    QString text = decoder(line);
+    // Some converters mark what they cannot read with SUB rather than U+FFFD.
+    if (decoder.hasError())
+        text.replace(QChar(0x1A), QChar::ReplacementCharacter);
+    return {text, !decoder.hasError()};
+}
+
+}
+
+LineText DecodeLine(const QByteArray& line, bool cut)
+{
+    LineText utf8 = Decode("UTF-8", line, cut);
+    if (utf8.clean)
+        return utf8;
+    return Decode("windows-31j", line, cut);
 }
 
 }

@@ -46,8 +46,11 @@ struct Snapshot {
 // A number of twips as written: rounded to a whole twip, halves to the even neighbour.
 QString TwipsText(double twips);
 Values ValuesToWrite(const Snapshot& snapshot);
+// Values written byte for byte as they were stored, indexed by Key; they stand in for the
+// values of the same keys.
+using Verbatim = std::array<std::optional<QByteArray>, KeyCount>;
 // The fourteen lines, each ending in CR LF, in the system's 8-bit encoding.
-QByteArray FileBytes(const QString& versionTag, const Values& values);
+QByteArray FileBytes(const QString& versionTag, const Values& values, const Verbatim& verbatim = {});
 
 // The lenient number reader: blanks, tabs and line feeds anywhere are passed over; an
 // optional sign, digits, "." and digits, an exponent with E or D; "&H" hexadecimal and
@@ -71,22 +74,45 @@ struct Line {
 };
 Line ClassifyLine(const QString& line);
 
+// What is kept of one line, and so of one value: its first 64 KiB. A real memo or folder
+// is far shorter; the rest of a longer line is passed over unread, so that a hostile file
+// costs bounded memory and time. A value cut there is written back cut.
+inline constexpr qsizetype MaxLineBytes = 64 * 1024;
+
 // Reads the lines of a device: a line ends at CR or at CR LF, a lone LF stays in the
-// line, and the last line needs no end. Holds no more than one line and one chunk.
+// line, and the last line needs no end. Holds no more than one chunk and the first
+// MaxLineBytes of one line.
 class LineReader {
 public:
     explicit LineReader(QIODevice& device, qsizetype chunkSize = 64 * 1024);
     // The next line without its end; false at the end of the device.
     bool next(QByteArray& line);
+    // Whether the line last returned was longer than MaxLineBytes and was cut.
+    bool cut() const { return m_cut; }
 
 private:
     bool fill();
+    void keep(QByteArray& line, qsizetype end);
 
     QIODevice& m_device;
     const qsizetype m_chunkSize;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
+    bool m_cut = false;
 };
+
+// A line as text. Not clean when its bytes are valid text neither in UTF-8 nor in
+// Shift-JIS: the text then holds replacement characters where they were.
+struct LineText {
+    QString text;
+    bool clean = true;
+};
+
+// A line as text: UTF-8 where it is valid UTF-8, else Shift-JIS (code page 932), in
+// which a Japanese Windows system writes the file. Read line by line, so that a file
+// holding both (an old line kept as it stood beside lines written here) reads whole.
+// cut: the line was cut, so an incomplete character at its end is no fault.
+LineText DecodeLine(const QByteArray& line, bool cut);
 
 }

@@ -1,13 +1,28 @@
 #pragma once
 #include "settings/SettingsFile.h"
 
-#include <QString>
+#include <QByteArray>
 #include <array>
 #include <optional>
 
 // What the settings file procedures remember between calls.
 struct SettingsState {
-    // Values that stood behind the line at which reading stopped. They were never applied,
-    // so the next write keeps them as they were stored instead of losing them.
-    std::array<std::optional<QString>, settings::KeyCount> kept;
+    // Stored values that the window did not take as they stood, as the bytes to write
+    // back: the lines behind the one at which reading stopped (never applied), and text
+    // that could not be read as text (shown with replacement characters).
+    // Each is written back instead of the window's value while that value is still the
+    // one reading left, so nothing the user did not change is lost or garbled.
+    settings::Verbatim kept;
+    // The values as the window would have written them right after reading.
+    settings::Values afterReading;
+
+    settings::Verbatim toWriteBack(const settings::Values& now) const
+    {
+        settings::Verbatim verbatim;
+        for (int i = 0; i < settings::KeyCount; ++i) {
+            if (kept[i] && now[i] == afterReading[i])
+                verbatim[i] = kept[i];
+        }
+        return verbatim;
+    }
 };

@@ -138,8 +138,18 @@ TEST(LineReader, LinesEndAtCrOrCrLfAndKeepALoneLf)
     }
 }
 
-TEST(LineReader, LongLinesAcrossManyChunks)
+TEST(LineReader, LongLinesAcrossManyChunksAreCut)
 {
     const QByteArray longLine(300000, 'x');
-    EXPECT_EQ(ReadLines(longLine + "\r\n" + longLine, 4096), (QList<QByteArray>{longLine, longLine}));
+    QByteArray bytes = longLine + "\r\n" + longLine.first(MaxLineBytes) + "\r\n" + longLine;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(device, 4096);
+    QByteArray line;
+    for (bool cut : {true, false, true}) {
+        ASSERT_TRUE(reader.next(line));
+        EXPECT_EQ(line, longLine.first(MaxLineBytes));
+        EXPECT_EQ(reader.cut(), cut);
+    }
+    EXPECT_FALSE(reader.next(line));
 }
