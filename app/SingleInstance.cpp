@@ -46,9 +46,14 @@ bool SingleInstance::anotherRunning()
     if (m_lockPath.isEmpty())
         return false;
     m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // Never stale by age: a lock is stale only when the process that made it is gone.
+    // Never stale by age: a lock is stale when the process that made it is gone, or when
+    // it says nothing readable (a run that ended while making it).
     m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
+    if (!m_lock->tryLock(0) && heldByNobody()) {
+        m_lock->removeStaleLockFile();
+        m_lock->tryLock(0);
+    }
+    if (m_lock->isLocked()) {
         listen();
         return false;
     }
@@ -57,6 +62,13 @@ bool SingleInstance::anotherRunning()
     if (heldByALiveInstance)
         callTheRunningOne();
     return heldByALiveInstance;
+}
+
+bool SingleInstance::heldByNobody() const
+{
+    qint64 pid = 0;
+    QString host, program;
+    return m_lock->error() == QLockFile::LockFailedError && !m_lock->getLockInfo(&pid, &host, &program);
 }
 
 void SingleInstance::listen()

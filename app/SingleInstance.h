@@ -32,6 +32,7 @@ signals:
     void ActivationRequested();
 
 private:
+    bool heldByNobody() const;
     void listen();
     void callTheRunningOne() const;
 

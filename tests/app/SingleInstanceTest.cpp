@@ -3,8 +3,10 @@
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -78,15 +80,22 @@ TEST(SingleInstance, OnlyALiveHolderMeansAlreadyRunning)
 
 TEST(SingleInstance, StaleLockOfAnEndedRunIsTakenOver)
 {
-    TempFolder runtime;
-    LeaveStaleLock(runtime.path());
-    SingleInstance run(runtime.path(), Key);
-    EXPECT_FALSE(run.anotherRunning());
-    QFile lock(LockPath(runtime.path()));
-    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
-    SingleInstance later(runtime.path(), Key);
-    EXPECT_TRUE(later.anotherRunning());
+    const std::function<void(const QString&)> leftBehind[] = {
+        LeaveStaleLock,
+        // Ended while making the lock: an empty file.
+        [](const QString& folder) { QFile(LockPath(folder)).open(QIODevice::WriteOnly); },
+    };
+    for (const auto& leave : leftBehind) {
+        TempFolder runtime;
+        leave(runtime.path());
+        SingleInstance run(runtime.path(), Key);
+        EXPECT_FALSE(run.anotherRunning());
+        QFile lock(LockPath(runtime.path()));
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lock.readLine().trimmed(), QByteArray::number(QCoreApplication::applicationPid()));
+        SingleInstance later(runtime.path(), Key);
+        EXPECT_TRUE(later.anotherRunning());
+    }
 }
 
 TEST(SingleInstance, SecondStartCallsTheRunningOneAndTakesOverAStaleServer)

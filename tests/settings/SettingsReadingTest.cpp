@@ -99,7 +99,7 @@ TEST(SettingsReadingCost, AHugeValueIsCutAtAWholeCharacterAndStillReadsAsUtf8)
 {
     TempFolder folder;
     // Four megabytes of a three-byte character: cut inside one of them.
-    QByteArray file = "qrtext=" + QStringLiteral("あ").toUtf8().repeated(4 << 20 / 3) + "\r\nbmpuse2=1\r\n";
+    QByteArray file = "qrtext=" + QStringLiteral("あ").toUtf8().repeated((4 << 20) / 3) + "\r\nbmpuse2=1\r\n";
     LoadedForm run(folder.exePath());
     folder.write(Ini, file);
     ASSERT_TRUE(run.form.LoadSettings());
