@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/CardsState.h"
+#include "common/AppPaths.h"
 #include "forms/CheckBox.h"
 #include "forms/DriveListBox.h"
 #include "forms/ImageBox.h"
@@ -44,6 +45,7 @@ public:
 
     // Main-window state.
     QString strAppPath;
+    AppPaths appPaths;
     int intEndFlag = 1;
     int intIniSkip = 0;
     int intLogSave = 1;

@@ -133,7 +133,7 @@ void KeepUnreadValues(Form1& form, settings::LineReader& reader)
 
 QString Form1::SettingsPath() const
 {
-    return strAppPath + QFileInfo(exePath).completeBaseName() + QStringLiteral(".ini");
+    return appPaths.settingsFolder + QFileInfo(exePath).completeBaseName() + QStringLiteral(".ini");
 }
 
 bool Form1::LoadSettings()
