@@ -95,11 +95,14 @@ TEST(AppPaths, FallbacksOfAnInstalledCopy)
         ASSERT_TRUE(QDir(user.pictures()).removeRecursively());
         EXPECT_EQ(AppPaths::ForProgramFolder(unwritable).saveFolder, user.home() + '/');
     }
-    {
+    ReadOnlyMount readOnlyTmp;
+    if (readOnlyTmp.mounted) {
         SCOPED_TRACE("no usable runtime folder: temporary files go to the cache");
         UserFolders user;
         TempFolder elsewhere;
+        // Neither the session's folder nor the one Qt would make in the temporary folder.
         user.set("XDG_RUNTIME_DIR", FolderBelowAFile(elsewhere) + "runtime");
+        user.set("TMPDIR", readOnlyTmp.folder.path());
         EXPECT_EQ(AppPaths::ForProgramFolder(unwritable).tempFolder, user.cache() + "/Mosaiko/");
     }
 }
