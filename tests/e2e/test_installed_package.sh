@@ -96,5 +96,5 @@ png=$USER_HOME/Pictures/mycard.png
 [ "$(grep -c $'\r$' "$ini")" = 14 ] || e2e_fail "the exit did not write the settings file afresh"
 grep -q $'^bmpuse2=1\r$' "$ini" || e2e_fail "the settings file lost the page choice"
 [ ! -e "$USER_HOME/.run/Mosaiko/~tmp.bmp" ] || e2e_fail "~tmp.bmp outlived the program"
-leftovers=$(ls /usr/bin | grep -E '\.ini$|^~tmp\.bmp$|^aboutblank\.html$' || true)
+leftovers=$(ls -A /usr/bin | grep -E '^(Mosaiko\.ini|~tmp\.bmp|aboutblank\.html|\.write-probe-.*)$' || true)
 [ -z "$leftovers" ] || e2e_fail "files beside the installed program: $leftovers"
