@@ -264,7 +264,9 @@ void Form1::Form_Load()
     strAppPath = QFileInfo(exePath).absolutePath();
     if (!strAppPath.endsWith('/'))
         strAppPath += '/';
-    SafeWrite::RemoveLeftovers(strAppPath);
+    appPaths = AppPaths::ForProgramFolder(strAppPath);
+    SafeWrite::RemoveLeftovers(appPaths.settingsFolder);
+    SafeWrite::RemoveLeftovers(appPaths.tempFolder);
     InitBrowserPanes();
     txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
     intIniSkip = 0;
@@ -297,7 +299,7 @@ void Form1::Form_Load()
     picPreview->setBorderStyle(0);
     picPreview->setWidth(1485);
     picPreview->setHeight(1485);
-    Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
+    Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
     show();
     RefreshPreview();
     new LiveCards(*this);
@@ -377,8 +379,8 @@ void Form1::Form_Unload()
     modShellNotifyIcon::DeleteTrayIcon(platform.tray);
     platform.tray.onMouse = nullptr;
     modStatusBar::DestroyStatusBar();
-    Module1::KillFileQuiet(strAppPath + Constants::TempBitmapFile);
-    Module1::KillFileQuiet(strAppPath + Constants::BlankPageFile);
+    Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
+    Module1::KillFileQuiet(appPaths.tempFolder + Constants::BlankPageFile);
     m_instance.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/RefreshBatch.h"
 #include "cards/CardsState.h"
+#include "common/AppPaths.h"
 #include "forms/CheckBox.h"
 #include "forms/DriveListBox.h"
 #include "forms/ImageBox.h"
@@ -45,6 +46,7 @@ public:
 
     // Main-window state.
     QString strAppPath;
+    AppPaths appPaths;
     int intEndFlag = 1;
     int intIniSkip = 0;
     int intLogSave = 1;

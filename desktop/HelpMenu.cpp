@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "app/Form1.h"
+#include "common/AppPaths.h"
 #include "common/Constants.h"
 #include "common/VersionTag.h"
 #include "forms/MousePointer.h"
@@ -51,7 +52,7 @@ QString VersionBoxText(const QString& versionTag, const QString& legalCopyright)
 
 void Form1::MENU_HELP_HELP_Click()
 {
-    if (!openWithDesktop(*this, QUrl::fromLocalFile(strAppPath + Constants::ReadMeFile)))
+    if (!openWithDesktop(*this, QUrl::fromLocalFile(ReadMePath(strAppPath))))
         platform.messages.MsgBox(QStringLiteral("ReadMe.txt を開くことができませんでした。"), forms::vbCritical,
                                  ProgramTitle());
 }

@@ -64,7 +64,7 @@ private:
     }
 
     QString& strSaveDlg() { return m_form.dlgPaths.strSaveDlg; }
-    QString temporaryFile() const { return m_form.strAppPath + Constants::TempBitmapFile; }
+    QString temporaryFile() const { return m_form.appPaths.tempFolder + Constants::TempBitmapFile; }
 
     State validate()
     {
@@ -78,7 +78,7 @@ private:
     State prepare()
     {
         if (strSaveDlg().isEmpty())
-            strSaveDlg() = m_form.strAppPath;
+            strSaveDlg() = m_form.appPaths.saveFolder;
         m_target = strSaveDlg() + DefaultFileName;
         return AskForName;
     }

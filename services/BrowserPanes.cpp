@@ -33,7 +33,7 @@ void Form1::InitBrowserPanes()
     Form1_TimerENDFLAG.stop();
     Form1_TimerENDFLAG.setInterval(100);
 
-    const QString page = strAppPath + Constants::BlankPageFile;
+    const QString page = appPaths.tempFolder + Constants::BlankPageFile;
     if (!PathFileExists(page))
         services::WriteBlankPage(page);
 

@@ -162,7 +162,7 @@ bool ApplyLines(Form1& form, settings::LineReader& reader)
 
 QString Form1::SettingsPath() const
 {
-    return strAppPath + QFileInfo(exePath).completeBaseName() + QStringLiteral(".ini");
+    return appPaths.settingsFolder + QFileInfo(exePath).completeBaseName() + QStringLiteral(".ini");
 }
 
 bool Form1::LoadSettings()

@@ -129,6 +129,17 @@ TEST(HelpMenu, F1OpensTheReadMeLikeTheMenuItem)
     EXPECT_EQ(h.opener.opened[0], QUrl::fromLocalFile(h.appFolder + QStringLiteral("/ReadMe.txt")));
 }
 
+TEST(HelpMenu, AnInstalledCopyOpensTheReadMeFromItsSharedFolder)
+{
+    Help h;
+    ASSERT_TRUE(QDir().mkpath(h.root.file(QStringLiteral("share/mosaiko"))));
+    h.root.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "installed");
+    h.form->MENU_HELP_HELP_Click();
+    ASSERT_EQ(h.opener.opened.size(), 1u);
+    EXPECT_EQ(h.opener.opened[0], QUrl::fromLocalFile(h.root.file(QStringLiteral("share/mosaiko/ReadMe.txt"))));
+    EXPECT_TRUE(h.scripted.messages.shown.empty());
+}
+
 TEST(HelpMenu, VersionBoxShowsTagTwoLineBreaksAndCopyright)
 {
     Help h;

@@ -3,6 +3,7 @@
 #include "forms/MousePointer.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,7 @@ protected:
     SaveAs() : form(scripted.platform, app.exePath())
     {
         form.strAppPath = app.path() + QLatin1Char('/');
+        form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
         for (int frame = 0; frame < 3; ++frame)
             markFrame(frame, QStringLiteral("○"));
         choosePages(1, 1);
@@ -206,6 +208,23 @@ TEST_F(SaveAs, FirstDialogOpensInTheApplicationFolderAndCancelWritesNothing)
     EXPECT_EQ(form.dlgPaths.strSaveDlg, app.path() + QLatin1Char('/'));
     EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList());
     expectDefaultPointerThroughout();
+}
+
+TEST_F(SaveAs, InstalledCopySavesThroughTheUsersFolders)
+{
+    testsupport::UserFolders user;
+    form.strAppPath = testsupport::FolderBelowAFile(app);
+    form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
+    const QString target = user.pictures() + QStringLiteral("/card.png");
+    choose({target});
+
+    form.MENU_FILE_SAVEAS_Click();
+
+    ASSERT_EQ(scripted.saveDialog.asked.size(), 1u);
+    EXPECT_EQ(scripted.saveDialog.asked[0].initialFolder, user.pictures() + QLatin1Char('/'));
+    EXPECT_EQ(prompts(), QStringList{withTarget(Saved, target)});
+    EXPECT_EQ(readImage(target, "png"), preview());
+    EXPECT_EQ(readImage(user.runtime() + QStringLiteral("/Mosaiko/~tmp.bmp"), "bmp"), preview());
 }
 
 TEST_F(SaveAs, PngIsSavedAndReadsBackAsThePreview)

@@ -36,7 +36,11 @@ struct Window {
     TempFolder folder;
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
-    Window() { form.strAppPath = folder.path() + QLatin1Char('/'); }
+    Window()
+    {
+        form.strAppPath = folder.path() + QLatin1Char('/');
+        form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
+    }
     QString pagePath() const { return folder.file(Page); }
     BrowserPane* pane(int index) { return form.WebIE.at(index); }
 };

@@ -2,6 +2,7 @@
 #include "tests/support/LoadedForm.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,10 +349,32 @@ TEST(SettingsFile, ReadingFailsAtOnceOnWhatIsNoReadableFile)
     }
 }
 
-TEST(SettingsFile, UnwritableFolderWarnsTwiceAndWritesNothingAtExit)
+TEST(SettingsFile, InstalledCopyKeepsItsFilesInTheUsersFolders)
 {
+    testsupport::UserFolders user;
     TempFolder folder;
-    folder.write(QStringLiteral("plain-file"), "x");
+    const QString exe = testsupport::FolderBelowAFile(folder) + QStringLiteral("Mosaiko");
+    const QString blankPage = user.runtime() + QStringLiteral("/Mosaiko/aboutblank.html");
+    {
+        ProgramRun run(exe);
+        EXPECT_TRUE(run.scripted.messages.shown.empty());
+        EXPECT_TRUE(QFile::exists(blankPage));
+        run.form.chkBMPUse[0]->setValue(1);
+        run.exit();
+        EXPECT_FALSE(QFile::exists(blankPage));
+    }
+    EXPECT_TRUE(QFile::exists(user.config() + QStringLiteral("/Mosaiko/Mosaiko.ini")));
+    ProgramRun again(exe);
+    EXPECT_TRUE(again.scripted.messages.shown.empty());
+    EXPECT_EQ(again.form.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(folder.read(QStringLiteral("plain-file")), "x");
+}
+
+TEST(SettingsFile, UnwritableFolderAndConfigFolderWarnTwiceAndWriteNothingAtExit)
+{
+    testsupport::UserFolders user;
+    TempFolder folder;
+    user.set("XDG_CONFIG_HOME", testsupport::FolderBelowAFile(folder) + QStringLiteral("config"));
     ProgramRun run(folder.file(QStringLiteral("plain-file/Mosaiko")));
     EXPECT_EQ(run.settingsMessages(), (QStringList{WriteError, SkipWarning}));
     EXPECT_EQ(run.form.intIniSkip, 1);

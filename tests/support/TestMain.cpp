@@ -10,6 +10,10 @@ int main(int argc, char** argv)
     QTemporaryDir runtimeDir;
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    // No test may reach the real user's settings or cache.
+    QTemporaryDir userDir;
+    qputenv("XDG_CONFIG_HOME", (userDir.path() + "/config").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (userDir.path() + "/cache").toLocal8Bit());
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

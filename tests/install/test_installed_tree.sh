@@ -1,0 +1,30 @@
+# Installs the build into a scratch prefix, as a package would lay it out, and checks that a
+# desktop finds everything there: the program, its help text where help looks for it, a
+# valid desktop entry with Japanese texts, the icon and valid AppStream metadata.
+set -euo pipefail
+BUILD_DIR=${1:?usage: test_installed_tree.sh <build-folder>}
+STAGE=$(mktemp -d "${TMPDIR:-/tmp}/mosaiko-install.XXXXXX")
+trap 'rm -rf "$STAGE"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$BUILD_DIR" --prefix "$STAGE/usr" >/dev/null
+usr=$STAGE/usr
+id=org.example.Mosaiko
+[ -x "$usr/bin/Mosaiko" ] || fail "no program in bin/"
+# Help looks for ReadMe.txt in share/mosaiko beside the program's bin folder.
+cmp -s "$usr/share/mosaiko/ReadMe.txt" "$(dirname "$0")/../../ReadMe.txt" || fail "ReadMe.txt not in share/mosaiko"
+
+entry=$usr/share/applications/$id.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry"
+for key in 'Name\[ja\]' 'Comment\[ja\]' Name Comment; do
+  grep -qE "^$key=.+" "$entry" || fail "the desktop entry has no $key"
+done
+grep -qx 'Exec=Mosaiko' "$entry" || fail "the desktop entry does not start Mosaiko from the path"
+
+icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
+grep -q '<svg' "$icon" || fail "no SVG icon in hicolor/scalable/apps"
+grep -qx "Icon=$id" "$entry" || fail "the desktop entry does not name the installed icon"
+
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli refused the metainfo"
+appstreamcli validate-tree --no-net "$STAGE" || fail "appstreamcli refused the installed tree"
+echo "installed tree is complete and valid"
