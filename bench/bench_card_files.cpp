@@ -1,7 +1,7 @@
 // What a memo keystroke costs with large card pages: the whole preview refresh over pages of
 // 1600 x 960 pixels (and, for the bound on the largest picture accepted, 4096 x 4096), once
 // as the program runs it, reading into and decoding into the memory of the last refresh,
-// and once with that memory dropped before every refresh, as every refresh once worked.
+// and once with that memory let go after every refresh, as every refresh once worked.
 // Besides the times, each reports the page faults per refresh, which do not depend on the
 // load of the machine.
 #include "app/Form1.h"
@@ -61,9 +61,10 @@ void Refreshes(benchmark::State& state, bool keepMemory)
     scene.form->RefreshPreview();
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
+        scene.form->RefreshPreview();
+        // What every refresh did before: the files' bytes and pictures let go at its end.
         if (!keepMemory)
             scene.form->cards.files = CardFiles::Storage();
-        scene.form->RefreshPreview();
     }
     state.counters["faults/refresh"] =
         benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
