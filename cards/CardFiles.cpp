@@ -2,9 +2,8 @@
 
 #include "common/Constants.h"
 #include "common/Files.h"
-#include "forms/ImageBox.h"
 
-CardFiles::CardFiles(QString folder) : m_folder(std::move(folder)) {}
+CardFiles::CardFiles(QString folder, Storage& storage) : m_folder(std::move(folder)), m_storage(storage) {}
 
 QString CardFiles::path(Which which) const
 {
@@ -14,10 +13,12 @@ QString CardFiles::path(Which which) const
 
 const QImage& CardFiles::picture(Which which)
 {
-    std::optional<QImage>& slot = m_pictures[which];
-    if (!slot)
-        slot = forms::LoadPicture(path(which));
-    return *slot;
+    QImage& picture = m_storage.pictures[which];
+    if (!m_read[which]) {
+        m_storage.reader.Read(path(which), picture);
+        m_read[which] = true;
+    }
+    return picture;
 }
 
 QString CardFiles::identity(Which which) const

@@ -1,19 +1,30 @@
 #pragma once
+#include "forms/ImageBox.h"
+
 #include <QImage>
 #include <QString>
 #include <array>
-#include <optional>
 
 // The three card files of one folder as one refresh sees them: each file is read at most
-// once, and a file that exists but is no readable picture counts as missing.
+// once, and a file that exists but is no readable picture (or no regular file) counts as
+// missing.
 class CardFiles {
 public:
     enum Which { Page1 = 0, Page2 = 1, Qr = 2 };
 
-    explicit CardFiles(QString folder);
+    // What the files are read into, kept from one refresh to the next so that pages of an
+    // unchanged size reuse their memory instead of fresh megabytes on every keystroke. The
+    // files themselves are read anew by every refresh.
+    struct Storage {
+        forms::PictureReader reader;
+        std::array<QImage, 3> pictures;
+    };
+
+    CardFiles(QString folder, Storage& storage);
 
     QString path(Which which) const;
-    // The picture at its natural size; null when the file is missing or unreadable.
+    // The picture at its natural size; null when the file is missing or unreadable. It stays
+    // valid until the storage is read into again.
     const QImage& picture(Which which);
     bool present(Which which) { return !picture(which).isNull(); }
     // Names the file's current contents: path, size and modification time.
@@ -21,5 +32,6 @@ public:
 
 private:
     QString m_folder;
-    std::array<std::optional<QImage>, 3> m_pictures;
+    Storage& m_storage;
+    std::array<bool, 3> m_read{};
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "cards/CardFiles.h"
+
 #include <QString>
 
 // What the card sources remember between refreshes.
@@ -6,4 +8,6 @@ struct CardsState {
     // The page files the page thumbnails show, as CardFiles::identity of both; empty
     // while the thumbnails are empty.
     QString drawnPages;
+    // The memory the card files are read into, reused by the next refresh.
+    CardFiles::Storage files;
 };

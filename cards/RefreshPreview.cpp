@@ -152,7 +152,9 @@ void Form1::RefreshPreview()
     if (refreshBatch.defer())
         return;
     ResolveSourceFolder(*this);
-    CardFiles files(txtSDPATH->text());
+    // imgBMP lets go of the last picture, so that the files are decoded into the same memory.
+    imgBMP.Cls();
+    CardFiles files(txtSDPATH->text(), cards.files);
     SetStatusMark(frameIndex[0], PathFileExists(txtSDPATH->text()) ? Constants::MarkPresent : Constants::MarkMissing);
     RefreshPageThumbnails(*this, files);
     RefreshQrThumbnail(*this, files);

@@ -20,8 +20,10 @@ constexpr quint32 BI_RLE4 = 2;
 constexpr quint32 BI_BITFIELDS = 3;
 constexpr quint32 BI_ALPHABITFIELDS = 6;
 constexpr qint64 FileHeaderSize = 14;
-// No device prints or scans at more than a million dots per metre (25400 dpi).
-constexpr qint64 MaxDensity = 1000000;
+// Writers disagree by a few bytes about the sizes they declare (the last row's padding
+// left out, two bytes of trailing padding counted); a size off by more than this is a
+// damaged header.
+constexpr qint64 SizeSlack = 16;
 
 // Little-endian reads that never pass the end of the bytes.
 class Bytes {
@@ -52,12 +54,12 @@ struct Header {
     quint32 bitCount = 0;
     quint32 compression = BI_RGB;
     quint32 imageSize = 0;
-    qint64 xDensity = 0;
-    qint64 yDensity = 0;
     quint32 colorsUsed = 0;
     std::array<quint32, 3> masks{};
 
     qint64 stride() const { return (width * bitCount + 31) / 32 * 4; }
+    // The bytes of one row without its padding, all that the last row needs.
+    qint64 rowBytes() const { return (width * bitCount + 7) / 8; }
     bool paletted() const { return bitCount <= 8; }
     qint64 paletteEntries() const { return colorsUsed != 0 ? colorsUsed : (paletted() ? 1LL << bitCount : 0); }
 };
@@ -90,8 +92,6 @@ std::optional<Header> readHeader(const Bytes& in)
     h.bitCount = in.u16(info + 14);
     h.compression = in.u32(info + 16);
     h.imageSize = in.u32(info + 20);
-    h.xDensity = in.i32(info + 24);
-    h.yDensity = in.i32(info + 28);
     h.colorsUsed = in.u32(info + 32);
     if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
         // The masks follow a 40-byte header and are part of every longer one.
@@ -131,7 +131,8 @@ bool fieldsAreSound(const Header& h, const Bytes& in)
 {
     if (h.width < 1 || h.height < 1 || h.width * h.height > MaxPicturePixels || h.planes != 1)
         return false;
-    if (h.fileSize > in.size() || std::abs(h.xDensity) > MaxDensity || std::abs(h.yDensity) > MaxDensity)
+    // The density only tells a printer the picture's size; nothing here uses it.
+    if (h.fileSize > in.size() + SizeSlack)
         return false;
     switch (h.compression) {
     case BI_RGB:
@@ -161,7 +162,7 @@ bool fieldsAreSound(const Header& h, const Bytes& in)
     if (!in.has(paletteOffset(h), h.paletteEntries() * entrySize))
         return false;
     const qint64 available = in.size() - qint64(h.dataOffset);
-    return available > 0 && h.imageSize <= available;
+    return available > 0 && h.imageSize <= available + SizeSlack;
 }
 
 // Every index of an uncompressed paletted picture must name a palette entry.
@@ -187,7 +188,7 @@ bool indicesInPalette(const Header& h, const Bytes& in)
 // names a palette entry, and the stream ends with its end-of-bitmap code.
 bool runsAreSound(const Header& h, const Bytes& in)
 {
-    const qint64 end = h.imageSize != 0 ? h.dataOffset + qint64(h.imageSize) : in.size();
+    const qint64 end = h.imageSize != 0 ? std::min(h.dataOffset + qint64(h.imageSize), in.size()) : in.size();
     const qint64 entries = h.paletteEntries();
     const bool nibbles = h.compression == BI_RLE4;
     auto indexOk = [&](quint32 byte) {
@@ -237,9 +238,33 @@ bool pixelsAreSound(const Header& h, const Bytes& in)
 {
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
         return runsAreSound(h, in);
-    if (!in.has(h.dataOffset, h.stride() * h.height))
+    if (!in.has(h.dataOffset, h.stride() * (h.height - 1) + h.rowBytes()))
         return false;
     return !h.paletted() || indicesInPalette(h, in);
+}
+
+// Room for the picture: its own pixels when it already has this size and nothing else
+// shares them, so that pictures read again and again reuse their memory; else new ones.
+bool prepare(QImage& picture, int width, int height)
+{
+    if (picture.size() != QSize(width, height) || picture.format() != QImage::Format_RGB32 || !picture.isDetached()) {
+        picture = QImage();
+        picture = QImage(width, height, QImage::Format_RGB32);
+    }
+    return !picture.isNull();
+}
+
+// Calls convert(source row, target row) for every row, the bottom-up rows turned upright.
+template <typename ConvertRow>
+void forEachRow(const Header& h, const Bytes& in, QImage& picture, ConvertRow convert)
+{
+    uchar* const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const int height = int(h.height);
+    for (int y = 0; y < height; ++y) {
+        const qint64 row = h.topDown ? y : height - 1 - y;
+        convert(in.at(h.dataOffset + row * h.stride()), reinterpret_cast<quint32*>(bits + y * bytesPerLine));
+    }
 }
 
 // One row of B, G, R triples (or B, G, R, unused quadruples) into opaque RGB32. A
@@ -255,28 +280,108 @@ void convertRow(const uchar* __restrict source, quint32* __restrict target, int 
     target[last] = 0xFF000000u | quint32(pixel[2]) << 16 | quint32(pixel[1]) << 8 | pixel[0];
 }
 
-// The card files' own kind, straight into Format_RGB32.
-QImage decodeTrueColour(const Header& h, const Bytes& in)
+// The palette as opaque colours; the indices were checked to name only the file's entries.
+std::array<quint32, 256> palette(const Header& h, const Bytes& in)
 {
-    QImage picture(int(h.width), int(h.height), QImage::Format_RGB32);
-    if (picture.isNull())
-        return {};
-    const int width = int(h.width);
-    const int height = int(h.height);
-    uchar* const bits = picture.bits();
-    const qsizetype bytesPerLine = picture.bytesPerLine();
-    for (int y = 0; y < height; ++y) {
-        const qint64 row = h.topDown ? y : height - 1 - y;
-        auto* target = reinterpret_cast<quint32*>(bits + y * bytesPerLine);
-        if (h.bitCount == 24)
-            convertRow<3>(in.at(h.dataOffset + row * h.stride()), target, width);
-        else
-            convertRow<4>(in.at(h.dataOffset + row * h.stride()), target, width);
+    std::array<quint32, 256> colours{};
+    const qint64 entrySize = h.headerSize == 12 ? 3 : 4;
+    const qint64 offset = paletteOffset(h);
+    for (qint64 i = 0; i < h.paletteEntries(); ++i) {
+        const uchar* entry = in.at(offset + i * entrySize);
+        colours[i] = 0xFF000000u | quint32(entry[2]) << 16 | quint32(entry[1]) << 8 | entry[0];
     }
-    return picture;
+    return colours;
 }
 
-QImage decodeWithQt(const QByteArray& bytes)
+void indexedRow(const uchar* source, quint32* target, int width, int bitCount, const std::array<quint32, 256>& colours)
+{
+    const int perByte = 8 / bitCount;
+    const quint32 mask = (1U << bitCount) - 1;
+    for (int x = 0; x < width; ++x) {
+        const int shift = 8 - bitCount * (1 + x % perByte);
+        target[x] = colours[(source[x / perByte] >> shift) & mask];
+    }
+}
+
+// One colour channel given by its bit mask, as eight bits. Fewer bits widen by repeating
+// them (five bits of 31 give 255, so full colour stays full); more bits drop the lowest.
+class Channel {
+public:
+    explicit Channel(quint32 mask) : m_mask(mask), m_shift(std::countr_zero(mask)), m_bits(std::popcount(mask))
+    {
+        if (m_bits <= 8)
+            for (quint32 value = 0; value < (1U << m_bits); ++value)
+                m_levels[value] = widen(value);
+    }
+    quint32 operator()(quint32 pixel) const
+    {
+        const quint32 value = (pixel & m_mask) >> m_shift;
+        return m_bits <= 8 ? m_levels[value] : value >> (m_bits - 8);
+    }
+
+private:
+    uchar widen(quint32 value) const
+    {
+        quint32 wide = 0;
+        for (int shift = 8 - m_bits; shift > -m_bits; shift -= m_bits)
+            wide |= shift >= 0 ? value << shift : value >> -shift;
+        return uchar(wide);
+    }
+
+    quint32 m_mask;
+    int m_shift;
+    int m_bits;
+    std::array<uchar, 256> m_levels{};
+};
+
+template <int bytesPerPixel>
+void maskedRow(const uchar* source, quint32* target, int width, const std::array<Channel, 3>& rgb)
+{
+    for (int x = 0; x < width; ++x) {
+        const quint32 pixel = bytesPerPixel == 2 ? qFromLittleEndian<quint16>(source + 2 * x)
+                                                 : qFromLittleEndian<quint32>(source + 4 * x);
+        target[x] = 0xFF000000u | rgb[0](pixel) << 16 | rgb[1](pixel) << 8 | rgb[2](pixel);
+    }
+}
+
+std::array<quint32, 3> colourMasks(const Header& h)
+{
+    if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS)
+        return h.masks;
+    if (h.bitCount == 16)
+        return {0x7C00, 0x03E0, 0x001F};
+    return {0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+// Every uncompressed kind, row by row, into opaque RGB32. An alpha channel is ignored, as
+// common viewers convert such pictures to RGB: a page shows its colours, never a hole.
+void decodeRows(const Header& h, const Bytes& in, QImage& picture)
+{
+    const int width = int(h.width);
+    if (!prepare(picture, width, int(h.height)))
+        return;
+    if (h.paletted()) {
+        const std::array<quint32, 256> colours = palette(h, in);
+        const int bitCount = int(h.bitCount);
+        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { indexedRow(s, t, width, bitCount, colours); });
+        return;
+    }
+    const std::array<quint32, 3> masks = colourMasks(h);
+    if (h.bitCount == 24) {
+        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertRow<3>(s, t, width); });
+    } else if (h.bitCount == 32 && masks == std::array<quint32, 3>{0xFF0000, 0x00FF00, 0x0000FF}) {
+        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertRow<4>(s, t, width); });
+    } else {
+        const std::array<Channel, 3> rgb{Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
+        if (h.bitCount == 16)
+            forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { maskedRow<2>(s, t, width, rgb); });
+        else
+            forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { maskedRow<4>(s, t, width, rgb); });
+    }
+}
+
+// Run-length pictures, checked by runsAreSound, are left to Qt's reader.
+QImage decodeRunsWithQt(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -285,20 +390,31 @@ QImage decodeWithQt(const QByteArray& bytes)
     QImage picture;
     if (!reader.read(&picture))
         return {};
-    return picture;
+    return picture.convertToFormat(QImage::Format_RGB32);
 }
 
+}
+
+bool DecodeBmp(const QByteArray& bytes, QImage& picture)
+{
+    const Bytes in(bytes);
+    const std::optional<Header> header = readHeader(in);
+    if (!header || !fieldsAreSound(*header, in) || !pixelsAreSound(*header, in)) {
+        picture = QImage();
+        return false;
+    }
+    if (header->compression == BI_RLE8 || header->compression == BI_RLE4)
+        picture = decodeRunsWithQt(bytes);
+    else
+        decodeRows(*header, in, picture);
+    return !picture.isNull();
 }
 
 QImage DecodeBmp(const QByteArray& bytes)
 {
-    const Bytes in(bytes);
-    const std::optional<Header> header = readHeader(in);
-    if (!header || !fieldsAreSound(*header, in) || !pixelsAreSound(*header, in))
-        return {};
-    if (header->compression == BI_RGB && header->bitCount >= 24)
-        return decodeTrueColour(*header, in);
-    return decodeWithQt(bytes);
+    QImage picture;
+    DecodeBmp(bytes, picture);
+    return picture;
 }
 
 }

@@ -6,11 +6,57 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace forms {
 
 namespace {
 // Room for the largest picture accepted plus its headers; a bigger file is no picture of ours.
 constexpr qint64 MaxPictureFileBytes = MaxPicturePixels * 4 + 65536;
+
+bool isPictureSizedFile(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_size <= MaxPictureFileBytes;
+}
+
+// Reads up to size bytes into bytes, whose capacity is kept; fewer when the file shrank.
+bool readInto(int fd, qint64 size, QByteArray& bytes)
+{
+    bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// A FIFO would block the open until a writer comes, and opening a device can have effects
+// of its own, so only what stat calls a regular file is opened, without waiting, and
+// checked again once open in case it was swapped in between.
+bool readRegularFile(const QString& path, QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !isPictureSizedFile(info))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool read = ::fstat(fd, &info) == 0 && isPictureSizedFile(info) && readInto(fd, info.st_size, bytes);
+    ::close(fd);
+    return read;
+}
 
 // Other formats go through Qt's readers, refused before decoding when too large.
 QImage decodeOther(const QByteArray& bytes)
@@ -29,15 +75,24 @@ QImage decodeOther(const QByteArray& bytes)
 }
 }
 
+bool PictureReader::Read(const QString& path, QImage& picture)
+{
+    if (!readRegularFile(path, m_bytes)) {
+        picture = QImage();
+        return false;
+    }
+    if (m_bytes.startsWith("BM"))
+        return DecodeBmp(m_bytes, picture);
+    picture = decodeOther(m_bytes);
+    return !picture.isNull();
+}
+
 QImage LoadPicture(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() > MaxPictureFileBytes)
-        return {};
-    const QByteArray bytes = file.read(file.size());
-    if (bytes.startsWith("BM"))
-        return DecodeBmp(bytes);
-    return decodeOther(bytes);
+    PictureReader reader;
+    QImage picture;
+    reader.Read(path, picture);
+    return picture;
 }
 
 bool ImageBox::Load(const QString& path)

@@ -1,11 +1,25 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace forms {
 
-// Reads a picture file; a file that is missing, unreadable or claims absurd dimensions
-// gives a null image, never a crash or a huge allocation.
+// Reads picture files into storage kept from one file to the next: the bytes into one
+// buffer, the picture into the image it is given, whose pixels are reused while its size
+// holds. Only regular files are read (a symlink to one counts); a FIFO, a device or a
+// folder gives no picture and is never waited on. A file that is missing, unreadable or
+// claims absurd dimensions gives a null picture, never a crash or a huge allocation.
+class PictureReader {
+public:
+    // False, and a null picture, when the file is no readable picture.
+    bool Read(const QString& path, QImage& picture);
+
+private:
+    QByteArray m_bytes;
+};
+
+// Reads one picture file with storage of its own.
 QImage LoadPicture(const QString& path);
 
 // The hidden image control that stretches its picture to its own size: pictures are

@@ -3,7 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using testsupport::TempFolder;
 
@@ -42,6 +48,44 @@ void scribble(forms::PictureBox* box)
 {
     const_cast<QImage&>(box->Image()).setPixel(0, 0, qRgb(1, 2, 3));
 }
+
+// Should a reader still wait on the FIFO after a generous while, opens its writing end
+// again and again until the test goes on, so that the test fails instead of hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString& fifo) : m_fifo(QFile::encodeName(fifo)), m_thread([this] { watch(); }) {}
+    ~FifoWatchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool rescued() const { return m_rescued; }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(20), [this] { return m_done; }))
+            return;
+        m_rescued = true;
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return m_done; })) {
+            const int fd = ::open(m_fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_rescued = false;
+    std::thread m_thread;
+};
 }
 
 TEST_F(CardsTest, AllFilesPresentMarkTheFramesAndDrawTheThumbnails)
@@ -106,6 +150,38 @@ TEST_F(CardsTest, UnreadableFilesCountAsMissing)
     ASSERT_TRUE(QDir(cards.path()).mkdir(Constants::CardQrFile));
     form->RefreshPreview();
     EXPECT_EQ(mark(2), QStringLiteral("×"));
+}
+
+TEST_F(CardsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo)
+{
+    const QString qrFile = cards.file(Constants::CardQrFile);
+    const QString page2File = cards.file(Constants::CardPage2File);
+    QFile::remove(qrFile);
+    QFile::remove(page2File);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(qrFile).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), page2File));
+    {
+        const FifoWatchdog watchdog(qrFile);
+        choosePages(1, 1);
+        EXPECT_FALSE(watchdog.rescued());
+    }
+    EXPECT_EQ(mark(1), QStringLiteral("×"));
+    EXPECT_EQ(mark(2), QStringLiteral("×"));
+    EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+    EXPECT_TRUE(isBlank(preview(), background()));
+
+    // A symlink to a regular file is that file.
+    TempFolder elsewhere;
+    testsupport::SaveBmp(qr(), elsewhere.file(QStringLiteral("qr.bmp")));
+    testsupport::SaveBmp(page2(), elsewhere.file(QStringLiteral("page2.bmp")));
+    QFile::remove(qrFile);
+    QFile::remove(page2File);
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("qr.bmp")), qrFile));
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("page2.bmp")), page2File));
+    form->RefreshPreview();
+    EXPECT_EQ(mark(1), QStringLiteral("○"));
+    EXPECT_EQ(mark(2), QStringLiteral("○"));
+    EXPECT_EQ(preview().copy(0, 480, 267, 267), qr());
 }
 
 TEST_F(CardsTest, UnchangedFilesRedrawOnlyTheQrThumbnail)

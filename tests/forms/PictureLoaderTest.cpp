@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
 
 using testsupport::TempFolder;
 
@@ -33,6 +35,61 @@ QByteArray bmpBytes(const QImage& image)
     return folder.read(QStringLiteral("p.bmp"));
 }
 
+void put32(QByteArray& bytes, int offset, quint32 value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
+// A bitmap of one row of 16- or 32-bit pixels. With a 40-byte header the masks follow it;
+// with the 124-byte header they sit inside it, alpha mask included.
+QByteArray directColourBmp(int bitCount, quint32 compression, const std::vector<quint32>& masks,
+                           const std::vector<quint32>& pixels, int headerSize = 40)
+{
+    const int bytesPerPixel = bitCount / 8;
+    const int stride = (int(pixels.size()) * bytesPerPixel + 3) / 4 * 4;
+    const int masksAfter = headerSize == 40 && compression == 3 ? 12 : 0;
+    const int offset = 14 + headerSize + masksAfter;
+    QByteArray bytes(offset + stride, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(bytes, 2, quint32(bytes.size()));
+    put32(bytes, 10, quint32(offset));
+    put32(bytes, 14, quint32(headerSize));
+    put32(bytes, 18, quint32(pixels.size()));
+    put32(bytes, 22, 1);
+    put32(bytes, 26, 1 | bitCount << 16);
+    put32(bytes, 30, compression);
+    for (size_t i = 0; i < masks.size(); ++i)
+        put32(bytes, 54 + 4 * int(i), masks[i]);
+    for (size_t x = 0; x < pixels.size(); ++x) {
+        if (bitCount == 16)
+            qToLittleEndian(quint16(pixels[x]), bytes.data() + offset + 2 * int(x));
+        else
+            put32(bytes, offset + 4 * int(x), pixels[x]);
+    }
+    return bytes;
+}
+
+// Qt widens a channel of fewer than eight bits by shifting alone (31 of 31 gives 248); the
+// same channel with its bits repeated.
+QImage repeatChannelBits(const QImage& qt, int redBits, int greenBits, int blueBits)
+{
+    QImage widened = qt;
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x) {
+            const QRgb c = qt.pixel(x, y);
+            widened.setPixel(x, y, qRgb(qRed(c) | qRed(c) >> redBits, qGreen(c) | qGreen(c) >> greenBits,
+                                        qBlue(c) | qBlue(c) >> blueBits));
+        }
+    return widened;
+}
+
+// A density tells only the print size; the bad corpus's outrageous ones are harmless.
+bool harmlessDensity(const QString& path)
+{
+    return path.contains(QLatin1String("baddens"));
+}
+
 }
 
 TEST(PictureLoader, EveryGoodCorpusFileLoadsAsQtDrawsIt)
@@ -45,8 +102,14 @@ TEST(PictureLoader, EveryGoodCorpusFileLoadsAsQtDrawsIt)
         SCOPED_TRACE(path.toStdString());
         const QImage picture = forms::LoadPicture(path);
         ASSERT_FALSE(picture.isNull());
-        if (!path.endsWith(QLatin1String("topdown.bmp")))
-            EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), qtReading(path));
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+        const QImage qt = qtReading(path);
+        if (path.endsWith(QLatin1String("rgb16.bmp")) || path.endsWith(QLatin1String("rgb16bfdef.bmp")))
+            EXPECT_EQ(picture, repeatChannelBits(qt, 5, 5, 5));
+        else if (path.contains(QLatin1String("rgb16-565")))
+            EXPECT_EQ(picture, repeatChannelBits(qt, 5, 6, 5));
+        else if (!path.endsWith(QLatin1String("topdown.bmp")))
+            EXPECT_EQ(picture, qt);
     }
 }
 
@@ -60,7 +123,11 @@ TEST(PictureLoader, EveryBadCorpusFileIsRefusedQuickly)
         SCOPED_TRACE(path.toStdString());
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(forms::LoadPicture(path).isNull());
+        const QImage picture = forms::LoadPicture(path);
+        if (harmlessDensity(path))
+            EXPECT_EQ(picture, qtReading(path));
+        else
+            EXPECT_TRUE(picture.isNull());
         EXPECT_LT(timer.elapsed(), 5000);
     }
 }
@@ -132,4 +199,112 @@ TEST(PictureLoader, FilesThatAreNoPicturesGiveNothing)
 
     ASSERT_TRUE(testsupport::PatternImage(5, 4, 1).save(folder.file(QStringLiteral("png.bmp")), "PNG"));
     EXPECT_EQ(forms::LoadPicture(folder.file(QStringLiteral("png.bmp"))).size(), QSize(5, 4));
+}
+
+TEST(PictureLoader, HarmlessHeaderQuirksStillLoad)
+{
+    const QImage pattern = testsupport::PatternImage(13, 7, 4);  // rows of 39 bytes padded to 40
+    const QByteArray good = bmpBytes(pattern);
+    struct Case {
+        const char* what;
+        int offset;
+        qint32 value;
+    };
+    const Case quirks[] = {
+        {"file size a few bytes over", 2, qint32(good.size() + 3)},
+        {"file size far under", 2, 54},
+        {"image size a few bytes over", 34, 7 * 40 + 2},
+        {"image size zero", 34, 0},
+        {"outrageous horizontal density", 38, 30000000},
+        {"negative vertical density", 42, -1},
+    };
+    for (const Case& c : quirks) {
+        QByteArray bytes = good;
+        put32(bytes, c.offset, quint32(c.value));
+        EXPECT_EQ(forms::DecodeBmp(bytes), pattern) << c.what;
+    }
+    EXPECT_EQ(forms::DecodeBmp(good.left(good.size() - 1)), pattern) << "last row's padding missing";
+
+    const Case damage[] = {
+        {"file size far over", 2, qint32(good.size() + 4096)},
+        {"image size far over", 34, 7 * 40 + 4096},
+    };
+    for (const Case& c : damage) {
+        QByteArray bytes = good;
+        put32(bytes, c.offset, quint32(c.value));
+        EXPECT_TRUE(forms::DecodeBmp(bytes).isNull()) << c.what;
+    }
+    EXPECT_TRUE(forms::DecodeBmp(good.left(good.size() - 2)).isNull()) << "last pixel cut short";
+}
+
+TEST(PictureLoader, NarrowChannelsWidenByRepeatingTheirBits)
+{
+    const quint32 red555 = 0x7C00, green555 = 0x03E0, blue555 = 0x001F;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::vector<QRgb> expected;
+    };
+    const Case cases[] = {
+        {"555 without masks",
+         directColourBmp(16, 0, {}, {0x7FFF, 0x0000, 16 << 10 | 1 << 5 | 30}),
+         {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(132, 8, 247)}},
+        {"555 as bit fields",
+         directColourBmp(16, 3, {red555, green555, blue555}, {red555, green555, blue555}),
+         {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}},
+        {"565",
+         directColourBmp(16, 3, {0xF800, 0x07E0, 0x001F}, {0xFFFF, 32 << 5, 31 << 11 | 1}),
+         {qRgb(255, 255, 255), qRgb(0, 130, 0), qRgb(255, 0, 8)}},
+        {"ten bits a channel keep their top eight",
+         directColourBmp(32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF}, {0x3FFFFFFF, 0x200u << 20 | 0x1FF}),
+         {qRgb(255, 255, 255), qRgb(128, 0, 127)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage picture = forms::DecodeBmp(c.bytes);
+        ASSERT_EQ(picture.size(), QSize(int(c.expected.size()), 1));
+        for (int x = 0; x < picture.width(); ++x)
+            EXPECT_EQ(picture.pixel(x, 0), c.expected[size_t(x)]) << "pixel " << x;
+    }
+}
+
+TEST(PictureLoader, AlphaChannelIsIgnoredAndColoursShow)
+{
+    const std::vector<quint32> pixels{0x00FF0000, 0x0000FF00, 0x800000FF, 0xFF123456};
+    const std::vector<QRgb> colours{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0x12, 0x34, 0x56)};
+    const QByteArray withAlphaMask =
+        directColourBmp(32, 3, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, pixels, 124);
+    const QByteArray plain = directColourBmp(32, 0, {}, pixels);
+    for (const QByteArray& bytes : {withAlphaMask, plain}) {
+        const QImage picture = forms::DecodeBmp(bytes);
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(picture.pixel(x, 0), colours[size_t(x)]) << "pixel " << x;
+    }
+}
+
+TEST(PictureLoader, ReaderReusesItsMemoryButNeverAPictureStillInUse)
+{
+    TempFolder folder;
+    testsupport::SaveBmp(testsupport::PatternImage(64, 32, 1), folder.file(QStringLiteral("a.bmp")));
+    testsupport::SaveBmp(testsupport::PatternImage(64, 32, 2), folder.file(QStringLiteral("b.bmp")));
+    testsupport::SaveBmp(testsupport::PatternImage(32, 64, 3), folder.file(QStringLiteral("c.bmp")));
+    forms::PictureReader reader;
+    QImage picture;
+
+    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("a.bmp")), picture));
+    const uchar* memory = picture.constBits();
+    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("b.bmp")), picture));
+    EXPECT_EQ(picture.constBits(), memory);
+    EXPECT_EQ(picture, testsupport::PatternImage(64, 32, 2));
+
+    const QImage stillShown = picture;
+    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("a.bmp")), picture));
+    EXPECT_EQ(stillShown, testsupport::PatternImage(64, 32, 2));
+    EXPECT_EQ(picture, testsupport::PatternImage(64, 32, 1));
+
+    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("c.bmp")), picture));
+    EXPECT_EQ(picture, testsupport::PatternImage(32, 64, 3));
+    EXPECT_FALSE(reader.Read(folder.file(QStringLiteral("missing.bmp")), picture));
+    EXPECT_TRUE(picture.isNull());
 }

@@ -1,0 +1,100 @@
+// What a memo keystroke costs with large card pages: the whole preview refresh over pages of
+// 1600 x 960 pixels (and, for the bound on the largest picture accepted, 4096 x 4096), once
+// as the program runs it, reading into and decoding into the memory of the last refresh,
+// and once with that memory let go after every refresh, as every refresh once worked.
+// Besides the times, each reports the page faults per refresh, which do not depend on the
+// load of the machine.
+#include "app/Form1.h"
+#include "common/Constants.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+// Varied content, so that nothing compresses or repeats in a way that would flatter a reader.
+QImage Page(int width, int height, int seed)
+{
+    QImage picture(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = uchar(x * 3 + seed * 40);
+            row[3 * x + 1] = uchar(y * 2 + x / 7);
+            row[3 * x + 2] = uchar((x ^ y) * seed);
+        }
+    }
+    return picture;
+}
+
+struct Scene {
+    explicit Scene(int pageWidth, int pageHeight)
+    {
+        const QString folder = dir.path() + QLatin1Char('/');
+        Page(pageWidth, pageHeight, 1).save(folder + Constants::CardPage1File, "BMP");
+        Page(pageWidth, pageHeight, 2).save(folder + Constants::CardPage2File, "BMP");
+        Page(267, 267, 3).save(folder + Constants::CardQrFile, "BMP");
+        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
+        form->chk3DSSD->setValue(0);
+        form->txtSDPATH->setText(folder);
+        form->txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+        form->chkBMPUse[0]->setValue(1);
+        form->chkBMPUse[1]->setValue(1);
+    }
+    QTemporaryDir dir;
+    forms::QtPlatform platform;
+    std::unique_ptr<Form1> form;
+};
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void Refreshes(benchmark::State& state, bool keepMemory)
+{
+    Scene scene(int(state.range(0)), int(state.range(1)));
+    scene.form->RefreshPreview();
+    const long faultsBefore = MinorFaults();
+    for (auto _ : state) {
+        scene.form->RefreshPreview();
+        // What every refresh did before: the files' bytes and pictures let go at its end.
+        if (!keepMemory)
+            scene.form->cards.files = CardFiles::Storage();
+    }
+    state.counters["faults/refresh"] =
+        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
+    if (scene.form->frameIndex[1]->title().section(Constants::MarkColon, 0, 0) != Constants::MarkPresent)
+        state.SkipWithError("the card pages were not read");
+}
+
+void BM_RefreshKeepingMemory(benchmark::State& state)
+{
+    Refreshes(state, true);
+}
+
+void BM_RefreshWithFreshMemory(benchmark::State& state)
+{
+    Refreshes(state, false);
+}
+
+BENCHMARK(BM_RefreshKeepingMemory)->Args({1600, 960})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefreshWithFreshMemory)->Args({1600, 960})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefreshKeepingMemory)->Args({4096, 4096})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefreshWithFreshMemory)->Args({4096, 4096})->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
