@@ -83,7 +83,7 @@ TEST(Localization, TextFieldMenusAndTheFontAreJapanese)
     const std::unique_ptr<QMenu> menu(memo.createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions())
-        texts << action->text();
+        texts << action->text().section(u'\t', 0, 0);  // without the shortcut
     EXPECT_TRUE(texts.contains(QStringLiteral("元に戻す(&U)"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("貼り付け(&P)"))) << texts.join(u'|').toStdString();
 
