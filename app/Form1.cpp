@@ -121,6 +121,7 @@ void Form1::createControls()
     connect(driveSD, &forms::DriveListBox::Change, this, &Form1::driveSD_Change);
     connect(chk3DSSD, &forms::CheckBox::Click, this, &Form1::chk3DSSD_Click);
     connect(cmdSDPATH, &QPushButton::clicked, this, &Form1::cmdSDPATH_Click);
+    connect(txtSDPATH, &QLineEdit::editingFinished, this, &Form1::txtSDPATH_EditingFinished);
     for (int i = 0; i < 2; ++i)
         connect(chkBMPUse[i], &forms::CheckBox::Click, this, [this, i] { chkBMPUse_Click(i); });
     connect(txtQRText, &forms::MultiLineTextBox::Change, this, &Form1::txtQRText_Change);
@@ -273,6 +274,7 @@ void Form1::Form_Load()
     intEndFlag = 1;
     loadSettingsWithRetry();
     KeepWindowUsable(*this);
+    SelectCardDrive();
     txtLOG->hide();
     WinSockText->hide();
     modWinSock::StartWinSock(*this);

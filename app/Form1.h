@@ -112,9 +112,12 @@ public:
     void RefreshPreview();
     // Chooses the drive list's first entry before anything reads or restores it.
     void SelectInitialDrive();
+    // Once the settings have chosen a drive: a volume that holds the card wins over it.
+    void SelectCardDrive();
     void driveSD_Change();
     void chk3DSSD_Click();
     void cmdSDPATH_Click();
+    void txtSDPATH_EditingFinished();
     void chkBMPUse_Click(int index);
     void txtQRText_Change();
     CardsState cards;

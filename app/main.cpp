@@ -1,11 +1,13 @@
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
+#include "forms/Localization.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    forms::UseJapaneseInterface(app);
     // The window may be hidden to the tray; only the unload ends the program.
     app.setQuitOnLastWindowClosed(false);
     forms::QtPlatform platform;

@@ -2,6 +2,8 @@
 
 #include "common/Constants.h"
 
+#include <QDir>
+
 namespace CardRules {
 
 QString MarkedCaption(const QString& caption, const QString& mark)
@@ -41,6 +43,27 @@ int InitialDriveIndex(const QStringList& mountPoints, const QString& appFolder,
         }
     }
     return best;
+}
+
+int CardDriveIndex(const QStringList& mountPoints, int chosen,
+                   const std::function<bool(const QString&)>& folderExists)
+{
+    const auto holdsCard = [&](qsizetype i) { return folderExists(DriveFolder(mountPoints[i])); };
+    if (chosen >= 0 && chosen < mountPoints.size() && holdsCard(chosen))
+        return chosen;
+    for (qsizetype i = 0; i < mountPoints.size(); ++i)
+        if (holdsCard(i))
+            return int(i);
+    return chosen;
+}
+
+QString SourceFolder(QString path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return QDir::isAbsolutePath(path) ? path : QString();
 }
 
 QStringList MemoLines(QString memo)

@@ -17,6 +17,16 @@ QString DriveFolder(const QString& mountPoint);
 int InitialDriveIndex(const QStringList& mountPoints, const QString& appFolder,
                       const std::function<bool(const QString&)>& folderExists);
 
+// The entry to keep at start-up once the settings chose one: the chosen entry, unless its
+// volume lacks the game's folder and another volume holds it (the list of volumes shifts
+// while a card is out, and the settings remember only a position in it).
+int CardDriveIndex(const QStringList& mountPoints, int chosen,
+                   const std::function<bool(const QString&)>& folderExists);
+
+// A folder the user chose or typed as the source folder, ending in "/"; "" when it is
+// empty or not absolute, which leaves the source as it was.
+QString SourceFolder(QString path);
+
 // The memo's printed lines: CR LF and a lone LF end a line, a final CR LF adds no line,
 // and an empty memo is one empty line.
 QStringList MemoLines(QString memo);

@@ -8,7 +8,6 @@
 #include "common/Files.h"
 #include "forms/Twips.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -162,19 +161,30 @@ void Form1::RefreshPreview()
     emit PreviewRefreshed();
 }
 
+namespace {
+QStringList MountPoints(const forms::DriveListBox& list)
+{
+    QStringList mounts;
+    for (int i = 0; i < list.ListCount(); ++i)
+        mounts << list.MountPoint(i);
+    return mounts;
+}
+}
+
 void Form1::SelectInitialDrive()
 {
-    const QStringList mounts = [this] {
-        QStringList list;
-        for (int i = 0; i < driveSD->ListCount(); ++i)
-            list << driveSD->MountPoint(i);
-        return list;
-    }();
     const QFileInfo app(QFileInfo(exePath).absolutePath());
     const QString appFolder = app.canonicalFilePath().isEmpty() ? app.absoluteFilePath() : app.canonicalFilePath();
-    const int index = CardRules::InitialDriveIndex(mounts, appFolder, PathFileExists);
+    const int index = CardRules::InitialDriveIndex(MountPoints(*driveSD), appFolder, PathFileExists);
     const QSignalBlocker quiet(driveSD);
     driveSD->setListIndex(index);
+}
+
+// Quiet: the refresh that ends start-up reads the card from the chosen volume.
+void Form1::SelectCardDrive()
+{
+    const QSignalBlocker quiet(driveSD);
+    driveSD->setListIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), driveSD->ListIndex(), PathFileExists));
 }
 
 void Form1::driveSD_Change()
@@ -194,14 +204,26 @@ void Form1::cmdSDPATH_Click()
         start = !txtSDPATH->text().isEmpty() && PathFileExists(txtSDPATH->text()) ? txtSDPATH->text() : strAppPath;
     const QString prompt = QStringLiteral("ギルドカードが存在するフォルダの指定。") + Constants::CRLF +
                            QStringLiteral("通常はX:/private/Nintendo 3DS/app/ASJJ/");
-    QString path = modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths);
+    const QString path = CardRules::SourceFolder(modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    if (!QDir::isAbsolutePath(path))
+    start = path;
+    txtSDPATH->setText(path);
+    RefreshPreview();
+}
+
+// A folder typed into the path field counts once the user presses Enter or leaves the field
+// (the text the program wrote there is no typing); the folder dialog opens there next time
+// when it exists.
+void Form1::txtSDPATH_EditingFinished()
+{
+    if (!txtSDPATH->isModified())
         return;
-    start = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString path = CardRules::SourceFolder(txtSDPATH->text());
+    if (path.isEmpty())
+        return;
+    if (PathFileExists(path))
+        dlgPaths.strFolderDlg = path;
     txtSDPATH->setText(path);
     RefreshPreview();
 }

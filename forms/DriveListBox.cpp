@@ -4,15 +4,26 @@
 
 namespace forms {
 
-QStringList MountedVolumes()
+QList<Volume> MountedVolumes()
 {
+    QList<Volume> volumes;
     QStringList mounts;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady())
-            mounts << volume.rootPath();
+        if (!volume.isValid() || !volume.isReady() || mounts.contains(volume.rootPath()))
+            continue;
+        mounts << volume.rootPath();
+        volumes << Volume(volume.rootPath(), volume.name());
     }
-    mounts.removeDuplicates();
-    return mounts;
+    return volumes;
+}
+
+namespace {
+QString EntryText(const Volume& volume)
+{
+    if (volume.label.isEmpty())
+        return volume.mountPoint;
+    return QStringLiteral("%1 [%2]").arg(volume.mountPoint, volume.label);
+}
 }
 
 DriveListBox::DriveListBox(QWidget* parent, VolumeLister lister)
@@ -44,11 +55,11 @@ void DriveListBox::setVolumeLister(VolumeLister lister)
 void DriveListBox::Refresh()
 {
     const QString chosen = MountPoint(currentIndex());
-    const QStringList mounts = m_lister();
+    const QList<Volume> volumes = m_lister();
     QSignalBlocker quiet(this);
     clear();
-    for (const QString& mount : mounts)
-        addItem(mount, mount);
+    for (const Volume& volume : volumes)
+        addItem(EntryText(volume), volume.mountPoint);
     const int kept = findData(chosen);
     setCurrentIndex(kept >= 0 ? kept : (count() > 0 ? 0 : -1));
     quiet.unblock();

@@ -4,12 +4,20 @@
 
 namespace forms {
 
+// One mounted volume: where it is mounted and its label ("" when it has none).
+struct Volume {
+    Volume(const QString& mountPoint, const QString& label = {}) : mountPoint(mountPoint), label(label) {}
+    QString mountPoint;
+    QString label;
+};
+
 // The drive list over the mounted volumes. Each entry begins with its mount point, which
-// also travels as the entry's data. Change is raised whenever the chosen entry changes.
+// also travels as the entry's data, followed by the volume's label so that a user knows the
+// card. Change is raised whenever the chosen entry changes.
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    using VolumeLister = std::function<QStringList()>;
+    using VolumeLister = std::function<QList<Volume>()>;
     explicit DriveListBox(QWidget* parent = nullptr, VolumeLister lister = {});
 
     int ListIndex() const { return currentIndex(); }
@@ -33,7 +41,7 @@ private:
     VolumeLister m_lister;
 };
 
-// The real mounted volumes, as mount points.
-QStringList MountedVolumes();
+// The real mounted volumes.
+QList<Volume> MountedVolumes();
 
 }

@@ -1,5 +1,6 @@
 #include "forms/PictureBox.h"
 
+#include "forms/Localization.h"
 #include "forms/Twips.h"
 
 #include <QPainter>
@@ -56,7 +57,7 @@ void PictureBox::setHeight(double twips)
 
 QColor PictureBox::BackColor() const
 {
-    return palette().color(QPalette::Button);
+    return CardBackColor;
 }
 
 void PictureBox::Cls()
@@ -128,12 +129,13 @@ void PictureBox::copyRows(const QImage& picture, QPoint at)
 
 void PictureBox::Print(const QString& line)
 {
-    const QFontMetrics metrics(font());
+    const QFont font = CardFont();
+    const QFontMetrics metrics(font);
     fitBufferToWidget();
     if (!line.isEmpty()) {
         QPainter painter(&m_image);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.setFont(font);
+        painter.setPen(CardForeColor);
         painter.drawText(QPointF(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent()), line);
         update();
     }

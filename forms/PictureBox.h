@@ -31,6 +31,8 @@ public:
     void Print(const QString& line);
 
     const QImage& Image() const { return m_image; }
+    // The buffer is drawn in the card's fixed colours and font (forms/Localization.h),
+    // so that the saved image never depends on the desktop theme.
     QColor BackColor() const;
 
 protected:

@@ -9,6 +9,9 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab and Shift+Tab move the focus, as everywhere else in the window; a TAB in the memo
+    // would not survive the settings file anyway.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &MultiLineTextBox::Change);
 }
 

@@ -14,7 +14,8 @@ public:
 
 // Multi-line text box whose text model separates lines with CR LF, as the settings file
 // and the memo rules expect. Change is raised whenever the text changes. Ctrl+A selects
-// the whole text; no combination with the A key and Ctrl ever inserts a character.
+// the whole text; no combination with the A key and Ctrl ever inserts a character. Tab and
+// Shift+Tab move the focus and never insert a TAB.
 class MultiLineTextBox : public QPlainTextEdit {
     Q_OBJECT
 public:

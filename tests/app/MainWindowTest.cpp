@@ -180,7 +180,7 @@ TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
     Form1& f = run.form;
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    // Tab inside the memo box is text, so each walk ends there.
+    // Each walk ends at the memo box.
     const auto walkToMemo = [&f] {
         f.driveSD->setFocus();
         QList<QWidget*> order{QApplication::focusWidget()};
@@ -204,6 +204,23 @@ TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
         tail << QApplication::focusWidget();
     }
     EXPECT_EQ(tail, (QList<QWidget*>{f.picBMP[0], f.picBMP[1], f.picBMP[2], f.picPreview}));
+}
+
+TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
+{
+    TempFolder folder;
+    LoadedForm run(folder.exePath());
+    Form1& f = run.form;
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    const QString memo = f.txtQRText->Text();
+    f.txtQRText->setFocus();
+    QTest::keyClick(f.txtQRText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.picBMP[0]);
+    f.txtQRText->setFocus();
+    QTest::keyClick(f.txtQRText, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.chkBMPUse[1]);
+    EXPECT_EQ(f.txtQRText->Text(), memo);
 }
 
 TEST(MainWindow, ResizeWhileMinimizedLeavesTheBrowserPaneAlone)

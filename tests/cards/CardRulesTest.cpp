@@ -52,3 +52,32 @@ TEST(CardRules, MemoLineBreaks)
     for (const Case& c : cases)
         EXPECT_EQ(MemoLines(c.memo), c.lines) << c.memo.toStdString();
 }
+
+TEST(CardRules, StoredDriveGivesWayOnlyToAVolumeThatHoldsTheCard)
+{
+    const QStringList mounts{"/", "/media/a", "/media/sd"};
+    auto on = [](const QString& mount) {
+        return [mount](const QString& folder) { return folder.startsWith(mount + "/private/"); };
+    };
+    auto none = [](const QString&) { return false; };
+    EXPECT_EQ(CardDriveIndex(mounts, 1, on("/media/sd")), 2);
+    EXPECT_EQ(CardDriveIndex(mounts, 0, on("/media/a")), 1);
+    EXPECT_EQ(CardDriveIndex(mounts, 1, none), 1);
+    EXPECT_EQ(CardDriveIndex(mounts, 2, [](const QString& f) { return !f.startsWith("/private/"); }), 2);
+    EXPECT_EQ(CardDriveIndex(mounts, -1, on("/media/a")), 1);
+    EXPECT_EQ(CardDriveIndex({}, -1, none), -1);
+}
+
+TEST(CardRules, ChosenFolderEndsInASeparatorAndIsAbsolute)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/media/cards", "/media/cards/"},
+        {"/media/cards/", "/media/cards/"},
+        {"/", "/"},
+        {"", ""},
+        {"cards/", ""},
+        {"~/cards", ""},
+    };
+    for (const auto& [typed, folder] : cases)
+        EXPECT_EQ(SourceFolder(typed), folder) << typed.toStdString();
+}

@@ -1,6 +1,8 @@
 #include "cards/CardRules.h"
+#include "forms/Localization.h"
 #include "tests/cards/CardsFixture.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -38,9 +40,9 @@ TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
     expected.fill(background());
     {
         QPainter painter(&expected);
-        painter.setFont(form->picPreview->font());
-        painter.setPen(form->picPreview->palette().color(QPalette::ButtonText));
-        const QFontMetrics metrics(form->picPreview->font());
+        painter.setFont(forms::CardFont());
+        painter.setPen(Qt::black);
+        const QFontMetrics metrics(forms::CardFont());
         int row = layout.memoRow;
         for (const QString& line : CardRules::MemoLines(form->txtQRText->Text())) {
             painter.drawText(QPointF(270, row + metrics.ascent()), line);
@@ -129,7 +131,7 @@ TEST_F(CardsTest, GreyPageValuesDrawNoQrAndSetNoHeight)
 
 TEST_F(CardsTest, MemoLinesKeepTheirHeightsAndAreCutAtTheEdges)
 {
-    const int lineHeight = QFontMetrics(form->picPreview->font()).height();
+    const int lineHeight = QFontMetrics(forms::CardFont()).height();
     auto rowsWithInk = [&] {
         QList<int> rows;
         for (int y = 240; y < 507; ++y)
@@ -152,6 +154,34 @@ TEST_F(CardsTest, MemoLinesKeepTheirHeightsAndAreCutAtTheEdges)
 
     form->txtQRText->setText(QString());
     EXPECT_TRUE(rowsWithInk().isEmpty());
+}
+
+TEST_F(CardsTest, CardLooksTheSameWhateverTheDesktopTheme)
+{
+    choosePages(1, 1);
+    const QImage light = preview();
+    // The light button face around black memo text, without colour fringes.
+    const QImage memo = light.copy(270, 482, 130, 40);
+    EXPECT_EQ(light.pixel(399, 746), qRgb(0xF0, 0xF0, 0xF0));
+    EXPECT_FALSE(isBlank(memo, qRgb(0xF0, 0xF0, 0xF0)));
+    EXPECT_TRUE(memo.allGray());
+    bool black = false;
+    for (int y = 0; y < memo.height(); ++y)
+        for (int x = 0; x < memo.width(); ++x)
+            black = black || memo.pixel(x, y) == qRgb(0, 0, 0);
+    EXPECT_TRUE(black);
+
+    const QPalette palette = QApplication::palette();
+    const QFont font = QApplication::font();
+    QPalette dark(QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setPalette(dark);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 16));
+    form->RefreshPreview();
+    const QImage themed = preview();
+    QApplication::setPalette(palette);
+    QApplication::setFont(font);
+    EXPECT_EQ(themed, light);
 }
 
 TEST_F(CardsTest, JapaneseMemoRendersItsOwnGlyphs)

@@ -88,14 +88,14 @@ TEST_F(LiveCardsTest, AnInsertedCardIsChosenInTheDriveList)
     testsupport::SaveBmp(page2(), game + Constants::CardPage2File);
     testsupport::SaveBmp(qr(), game + Constants::CardQrFile);
 
-    QStringList mounts{QStringLiteral("/")};
+    QList<forms::Volume> mounts{QStringLiteral("/")};
     form->driveSD->setVolumeLister([&mounts] { return mounts; });
     form->chk3DSSD->setValue(1);
     ASSERT_EQ(mark(0), Constants::MarkMissing);
 
-    mounts << volume.path() + QLatin1Char('/');
+    mounts << forms::Volume(volume.path() + QLatin1Char('/'));
     live->VolumesChanged();
-    QTRY_COMPARE_WITH_TIMEOUT(form->driveSD->MountPoint(form->driveSD->ListIndex()), mounts.last(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->driveSD->MountPoint(form->driveSD->ListIndex()), mounts.last().mountPoint, 5000);
     EXPECT_EQ(form->txtSDPATH->text(), game);
     EXPECT_EQ(mark(1), Constants::MarkPresent);
     EXPECT_TRUE(previewShowsPage1());

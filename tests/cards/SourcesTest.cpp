@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
+#include <QTest>
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
@@ -243,7 +244,7 @@ TEST_F(CardsTest, DriveModeReadsTheGameFolderOfTheChosenVolume)
     const QString gameFolder = volume.path() + Constants::SdSubPath;
     for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
         ASSERT_TRUE(QFile::copy(cards.file(name), gameFolder + name));
-    form->driveSD->setVolumeLister([&] { return QStringList{QStringLiteral("/"), volume.path()}; });
+    form->driveSD->setVolumeLister([&] { return QList<forms::Volume>{QStringLiteral("/"), volume.path()}; });
     form->driveSD->setListIndex(1);
     form->chk3DSSD->setValue(1);
     EXPECT_TRUE(form->driveSD->isEnabled());
@@ -297,4 +298,57 @@ TEST_F(CardsTest, FolderDialogFirstOpensAtTheApplicationFolderWhenTheTextIsNoFol
     form->cmdSDPATH_Click();
     EXPECT_EQ(scripted.folderDialog.startFolders.last(), form->strAppPath);
     EXPECT_EQ(form->txtSDPATH->text(), QStringLiteral("/"));
+}
+
+TEST_F(CardsTest, TypedFolderCountsOnEnterOrWhenTheFieldIsLeft)
+{
+    TempFolder other;
+    writeCard(other, 5);
+    TempFolder third;
+    writeCard(third, 9);
+    choosePages(1, 0);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto type = [this](const QString& text) {
+        form->txtSDPATH->setFocus();
+        form->txtSDPATH->selectAll();
+        QTest::keyClick(form->txtSDPATH, Qt::Key_Delete);
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, form->txtSDPATH, Qt::Key_unknown, QString(ch), {});
+    };
+
+    type(other.path());
+    EXPECT_EQ(preview().copy(0, 0, 400, 240), page1());  // typing alone changes nothing
+    QTest::keyClick(form->txtSDPATH, Qt::Key_Return);
+    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
+    EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(5));
+    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(other));
+
+    type(folderText(third));
+    form->cmdSDPATH->setFocus();
+    EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(9));
+
+    // A relative or empty folder is refused as the folder dialog refuses it.
+    for (const QString& refused : {QStringLiteral("relative/cards"), QString()}) {
+        type(refused);
+        QTest::keyClick(form->txtSDPATH, Qt::Key_Return);
+        EXPECT_EQ(form->txtSDPATH->text(), refused);
+        EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(9));
+        EXPECT_EQ(mark(2), QStringLiteral("○"));
+    }
+}
+
+TEST(CardSources, StartUpPrefersTheVolumeHoldingTheCardOverTheStoredEntry)
+{
+    TempFolder app;
+    TempFolder card;
+    ASSERT_TRUE(QDir(card.path()).mkpath(QStringLiteral("private/Nintendo 3DS/app/ASJJ")));
+    TempFolder empty;
+    app.write(QStringLiteral("Mosaiko.ini"), "drivesd=0\r\n");
+    testsupport::ScriptedPlatform scripted;
+    Form1 form(scripted.platform, app.exePath());
+    form.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), {card.path(), "3DS"}}; });
+    form.Form_Load();
+    EXPECT_EQ(form.driveSD->ListIndex(), 1);
+    EXPECT_EQ(form.txtSDPATH->text(), card.path() + Constants::SdSubPath);
 }

@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "common/VersionTag.h"
 #include "desktop/StatusBar.h"
+#include "forms/Localization.h"
 #include "tests/support/Scripted.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    forms::UseJapaneseInterface(app);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s <with-text.png> <blank.png>\n", argv[0]);
         return 2;

@@ -5,7 +5,7 @@
 
 TEST(DriveList, RefreshShowsNewVolumesAndKeepsTheChoice)
 {
-    QStringList volumes{QStringLiteral("/"), QStringLiteral("/media/a")};
+    QList<forms::Volume> volumes{QStringLiteral("/"), QStringLiteral("/media/a")};
     forms::DriveListBox list(nullptr, [&] { return volumes; });
     ASSERT_TRUE(list.setListIndex(1));
     QSignalSpy changes(&list, &forms::DriveListBox::Change);
@@ -22,4 +22,14 @@ TEST(DriveList, RefreshShowsNewVolumesAndKeepsTheChoice)
     EXPECT_EQ(list.ListIndex(), 0);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_FALSE(list.setListIndex(1));
+}
+
+TEST(DriveList, EntriesShowTheLabelAfterTheMountPoint)
+{
+    forms::DriveListBox list(nullptr, [] {
+        return QList<forms::Volume>{{QStringLiteral("/"), QString()}, {QStringLiteral("/media/u/3DS"), QStringLiteral("3DS カード")}};
+    });
+    EXPECT_EQ(list.itemText(0), QStringLiteral("/"));
+    EXPECT_EQ(list.itemText(1), QStringLiteral("/media/u/3DS [3DS カード]"));
+    EXPECT_EQ(list.MountPoint(1), QStringLiteral("/media/u/3DS"));
 }

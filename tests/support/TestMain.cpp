@@ -1,3 +1,5 @@
+#include "forms/Localization.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (userDir.path() + "/config").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (userDir.path() + "/cache").toLocal8Bit());
     QApplication app(argc, argv);
+    forms::UseJapaneseInterface(app);
     app.setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
