@@ -82,10 +82,15 @@ void RefreshQrThumbnail(Form1& form, CardFiles& files)
         SetStatusMark(form.frameIndex[2], Constants::MarkMissing);
         form.picBMP[2]->Cls();
         form.picPreview->Cls();
+        form.cards.drawnQr.clear();
         return;
     }
-    SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
+    const bool foundAgain = SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
+    const QString qr = files.identity(CardFiles::Qr);
+    if (!foundAgain && qr == form.cards.drawnQr)
+        return;
     DrawThumbnail(form, form.picBMP[2], files.picture(CardFiles::Qr), 1485, 1485);
+    form.cards.drawnQr = qr;
 }
 
 void SetFrameHeight(QGroupBox* frame, double twips)

@@ -108,23 +108,23 @@ TEST_F(CardsTest, UnreadableFilesCountAsMissing)
     EXPECT_EQ(mark(2), QStringLiteral("×"));
 }
 
-TEST_F(CardsTest, UnchangedFilesRedrawOnlyTheQrThumbnail)
+TEST_F(CardsTest, UnchangedFilesRedrawNoThumbnail)
 {
     for (forms::PictureBox* box : form->picBMP)
         scribble(box);
     form->RefreshPreview();
-    EXPECT_EQ(topLeft(form->picBMP[0]), qRgb(1, 2, 3));
-    EXPECT_EQ(topLeft(form->picBMP[1]), qRgb(1, 2, 3));
-    EXPECT_NE(topLeft(form->picBMP[2]), qRgb(1, 2, 3));
+    for (forms::PictureBox* box : form->picBMP)
+        EXPECT_EQ(topLeft(box), qRgb(1, 2, 3));
 }
 
-TEST_F(CardsTest, PageThumbnailsFollowAnotherFolderAndRewrittenFiles)
+TEST_F(CardsTest, ThumbnailsFollowAnotherFolderAndRewrittenFiles)
 {
     TempFolder other;
     writeQuarters(other, 1);
     useFolder(other);
     expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
     expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
+    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 3));
 
     // Same name, same size, new contents: the modification time tells.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -132,6 +132,7 @@ TEST_F(CardsTest, PageThumbnailsFollowAnotherFolderAndRewrittenFiles)
     form->RefreshPreview();
     expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
     expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 5));
+    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 6));
 }
 
 TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
