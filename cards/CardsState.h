@@ -3,7 +3,7 @@
 
 // What the card sources remember between refreshes.
 struct CardsState {
-    // The page files the page thumbnails show, as CardFiles::identity of both; empty
+    // The page files the page thumbnails show, with the size they were drawn in; empty
     // while the thumbnails are empty.
     QString drawnPages;
     // The same for the QR file and its thumbnail.

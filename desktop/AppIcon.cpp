@@ -10,7 +10,7 @@ QIcon AppIcon()
 {
     initDesktopResources();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
+    for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/desktop/icons/Mosaiko-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -117,6 +117,25 @@ TEST_F(CardsTest, UnchangedFilesRedrawNoThumbnail)
         EXPECT_EQ(topLeft(box), qRgb(1, 2, 3));
 }
 
+// Start-up draws the thumbnails while it reads the settings, then takes the boxes' borders
+// off and sets their height: the next refresh fills the changed boxes again.
+TEST_F(CardsTest, ThumbnailsFillBoxesChangedSinceTheyWereDrawn)
+{
+    for (forms::PictureBox* box : form->picBMP)
+        box->setBorderStyle(1);
+    form->RefreshPreview();
+    for (forms::PictureBox* box : form->picBMP) {
+        box->setBorderStyle(0);
+        box->setHeight(2700);
+    }
+    form->RefreshPreview();
+    EXPECT_EQ(form->picBMP[2]->Image().size(), QSize(99, 99));
+    for (forms::PictureBox* box : form->picBMP) {
+        const QImage& image = box->Image();
+        EXPECT_NE(image.pixel(image.width() - 1, image.height() - 1), background());
+    }
+}
+
 TEST_F(CardsTest, ThumbnailsFollowAnotherFolderAndRewrittenFiles)
 {
     TempFolder other;
