@@ -69,6 +69,58 @@ QImage preview()
     return image;
 }
 
+// A card page as the sample cards draw it: a dark gradient, a title bar, framed rows of
+// text: flat areas and sharp edges rather than shading.
+QImage panelPage(const QString& caption, const QColor& accent)
+{
+    QImage page(400, 240, QImage::Format_RGB32);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient dark(0, 0, 0, 240);
+    dark.setColorAt(0, QColor(0x0d, 0x15, 0x26));
+    dark.setColorAt(1, QColor(0x22, 0x36, 0x5e));
+    painter.fillRect(page.rect(), dark);
+    painter.fillRect(QRect(0, 0, 400, 34), accent);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(14, 23), caption);
+    for (int row = 0; row < 4; ++row) {
+        const int y = 74 + row * 38;
+        painter.setPen(QColor(0x6f, 0x86, 0xb5));
+        painter.setBrush(QColor(0x1c, 0x2a, 0x44));
+        painter.drawRoundedRect(QRect(16, y - 20, 368, 32), 6, 6);
+        painter.setPen(QColor(0xb9, 0xc8, 0xe8));
+        painter.drawText(QPoint(28, y + 1), QStringLiteral("項目 %1").arg(row + 1));
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(180, y + 1), QStringLiteral("アルカディア探索団 %1").arg(row * 37 + 5));
+    }
+    return page;
+}
+
+// The composed preview of such cards, with a QR code of 7-pixel modules.
+QImage panelPreview()
+{
+    QImage image(400, 747, QImage::Format_RGB32);
+    image.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter painter(&image);
+    painter.drawImage(QPoint(0, 0), panelPage(QStringLiteral("ギルドカード 1/2"), QColor(0xb5, 0x89, 0x2f)));
+    painter.drawImage(QPoint(0, 240), panelPage(QStringLiteral("ギルドカード 2/2"), QColor(0x3f, 0x8f, 0x6b)));
+    painter.fillRect(QRect(0, 480, 267, 267), Qt::white);
+    QRandomGenerator random(7);
+    for (int y = 0; y < 33; ++y)
+        for (int x = 0; x < 33; ++x)
+            if (random.bounded(2))
+                painter.fillRect(QRect(18 + x * 7, 498 + y * 7, 7, 7), Qt::black);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(270, 496), QStringLiteral("よろしくお願いします！"));
+    return image;
+}
+
+// The pictures the encoder is measured on, chosen by the benchmark's argument.
+QImage picture(int which)
+{
+    return which == 0 ? preview() : panelPreview();
+}
+
 QByteArray qtPng(const QImage& image)
 {
     QBuffer buffer;
@@ -133,7 +185,7 @@ void BM_WriteTarget(benchmark::State& state)
 
 void BM_EncodeOurs(benchmark::State& state)
 {
-    const QImage image = preview();
+    const QImage image = picture(int(state.range(0)));
     QByteArray png;
     for (auto _ : state)
         png = PngEncoder::Encode(image);
@@ -143,7 +195,7 @@ void BM_EncodeOurs(benchmark::State& state)
 
 void BM_EncodeQtZlib6(benchmark::State& state)
 {
-    const QImage image = preview();
+    const QImage image = picture(int(state.range(0)));
     QByteArray png;
     for (auto _ : state)
         png = qtPng(image);
@@ -163,9 +215,9 @@ BENCHMARK(BM_SavePath)->Apply(Repeated);
 BENCHMARK(BM_SavePathQtReference)->Apply(Repeated);
 BENCHMARK(BM_WriteTemporaryBitmap)->Apply(Repeated);
 BENCHMARK(BM_LoadBitmap)->Apply(Repeated);
-BENCHMARK(BM_EncodeOurs)->Apply(Repeated);
+BENCHMARK(BM_EncodeOurs)->Apply(Repeated)->Arg(0)->Arg(1);
 BENCHMARK(BM_WriteTarget)->Apply(Repeated);
-BENCHMARK(BM_EncodeQtZlib6)->Apply(Repeated);
+BENCHMARK(BM_EncodeQtZlib6)->Apply(Repeated)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {

@@ -1,59 +1,57 @@
 #!/usr/bin/env bash
-# Start-up cost of the real program under Xvfb: the time from launch until its window is
-# mapped on the screen (its first paint follows on the first expose), and the peak
-# resident memory once it is up. Several runs from one application folder, after a
-# warm-up run that creates the settings file; prints each run and the medians.
-#   bench/startup.sh build/Mosaiko [RUNS]     (targets: 80 ms, 40 MB)
+# Start-up cost of the real program under Xvfb, next to an empty Qt main window
+# (bench/reference_window) started the same way, runs interleaved: the time from launch
+# until the window manager maps the window (bench/launch_mapped waits for the MapNotify,
+# no polling), the CPU time of all the program's threads at that moment, and the peak
+# resident memory once it is up. Prints each run, the medians and the ratios.
+#   bench/startup.sh build/Mosaiko [RUNS]     (goals: 1.6x the empty window, 40 MB)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+BUILD=$(dirname "$E2E_PROGRAM")
 RUNS=${2:-9}
+# Without a session bus Qt would try to start one; a desktop session has one running.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 e2e_start_x
 dir=$(e2e_make_app_dir)
 
-# Every top-level window mapped on the screen, stamped as the server reports it.
-maps=$E2E_TMP/maps
-: >"$maps"
-stdbuf -oL xev -root -event substructure |
-  while IFS= read -r line; do
-    [[ $line == MapNotify* ]] && echo "$(e2e_now)" >>"$maps"
-  done &
-e2e_track $!
-sleep 0.3
-
-map_count() { local lines; mapfile -t lines <"$maps"; echo ${#lines[@]}; }
-mapped_since() { [ "$(map_count)" -gt "$1" ]; }
-
-# One start: prints "<microseconds to map> <peak RSS in kB> <CPU ms until mapped>"; the CPU
-# time shows the program's own cost when other work shares the cores.
+# One start: prints "<microseconds to the map> <CPU microseconds until then> <peak RSS kB>".
 one_run() {
-  local before started mapped rss cpu
-  before=$(map_count)
-  started=$(e2e_now)
-  e2e_start_app "$dir"
-  E2E_WAIT=10 e2e_until mapped_since "$before" || e2e_fail "the window was not mapped"
-  mapped=$(sed -n "$((before + 1))p" "$maps")
-  cpu=$(awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) * 1000 / hz }' "/proc/$E2E_APP_PID/stat")
-  local main
-  main=$(e2e_main_window)
+  local pid us cpu rss
+  read -r pid us cpu < <("$BUILD/bench/launch_mapped" "$1" 2>>"$E2E_TMP/program-startup.log") ||
+    e2e_fail "$1 did not show a window"
+  e2e_track "$pid"
   sleep 0.5
-  rss=$(awk '/^VmHWM:/ { print $2 }' "/proc/$E2E_APP_PID/status")
-  e2e_close "$main"
-  e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
-  echo "$((mapped - started)) $rss $cpu"
+  rss=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+  kill "$pid"
+  e2e_wait_exit "$pid" 5 || e2e_fail "$1 did not end"
+  echo "$us $cpu $rss"
 }
 
-one_run >/dev/null
-results=()
-for ((run = 1; run <= RUNS; run++)); do
-  result=$(one_run)
-  results+=("$result")
-  read -r us kb cpu <<<"$result"
-  printf 'run %d: %6.1f ms to the window (%s ms CPU), peak RSS %6.1f MB\n' "$run" \
-    "$(awk -v v="$us" 'BEGIN { print v / 1000 }')" "$cpu" "$(awk -v v="$kb" 'BEGIN { print v / 1024 }')"
-done
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ms=$(printf '%s\n' "${results[@]}" | awk '{ print $1 / 1000 }' | median)
-cpu=$(printf '%s\n' "${results[@]}" | awk '{ print $3 }' | median)
-mb=$(printf '%s\n' "${results[@]}" | awk '{ print $2 / 1024 }' | median)
-printf 'median over %d runs: %.1f ms to the window (target 80; %.0f ms CPU), peak RSS %.1f MB (target 40)\n' \
-  "$RUNS" "$ms" "$cpu" "$mb"
+# The first start creates the settings file; both programs' libraries are then cached.
+one_run "$dir/Mosaiko" >/dev/null
+one_run "$BUILD/bench/reference_window" >/dev/null
+declare -A wall cpu rss
+for ((run = 1; run <= RUNS; run++)); do
+  for what in empty mosaiko; do
+    case $what in
+      empty) result=$(one_run "$BUILD/bench/reference_window") ;;
+      mosaiko) result=$(one_run "$dir/Mosaiko") ;;
+    esac
+    read -r us c kb <<<"$result"
+    wall[$what]+="$us " cpu[$what]+="$c " rss[$what]+="$kb "
+    printf 'run %d %-7s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB (load %s)\n' "$run" "$what" \
+      "$(awk -v v="$us" 'BEGIN { print v / 1000 }')" "$(awk -v v="$c" 'BEGIN { print v / 1000 }')" \
+      "$(awk -v v="$kb" 'BEGIN { print v / 1024 }')" "$(cut -d' ' -f1-3 /proc/loadavg)"
+  done
+done
+for what in empty mosaiko; do
+  w=$(printf '%s\n' ${wall[$what]} | median) c=$(printf '%s\n' ${cpu[$what]} | median)
+  r=$(printf '%s\n' ${rss[$what]} | median)
+  declare "wall_$what=$w" "cpu_$what=$c"
+  printf 'median %-7s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB\n' "$what" \
+    "$(awk -v v="$w" 'BEGIN { print v / 1000 }')" "$(awk -v v="$c" 'BEGIN { print v / 1000 }')" \
+    "$(awk -v v="$r" 'BEGIN { print v / 1024 }')"
+done
+awk -v w="$wall_mosaiko" -v we="$wall_empty" -v c="$cpu_mosaiko" -v ce="$cpu_empty" \
+  'BEGIN { printf "ratio to the empty window: %.2fx to the window, %.2fx CPU (goal 1.6x)\n", w / we, c / ce }'

@@ -42,6 +42,14 @@ void DrawThumbnail(Form1& form, forms::PictureBox* box, const QImage& picture, d
     box->setHeight(form.imgBMP.Height());
 }
 
+// What a thumbnail box shows: the file's current contents, in a buffer of the box's current
+// size (start-up takes the borders off and resizes the boxes after the first drawing).
+QString Shown(CardFiles& files, CardFiles::Which which, const forms::PictureBox* box)
+{
+    const QSize size = box->Image().size();
+    return files.identity(which) + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height());
+}
+
 void ResolveSourceFolder(Form1& form)
 {
     const bool driveMode = form.chk3DSSD->Value() == 1;
@@ -67,12 +75,15 @@ void RefreshPageThumbnails(Form1& form, CardFiles& files)
     }
     const bool foundAgain = SetStatusMark(form.frameIndex[1], Constants::MarkPresent);
     // Another folder, or pages rewritten since, must show too, not only pages found anew.
-    const QString pages = files.identity(CardFiles::Page1) + QLatin1Char('\n') + files.identity(CardFiles::Page2);
-    if (!foundAgain && pages == form.cards.drawnPages)
+    auto shown = [&] {
+        return Shown(files, CardFiles::Page1, form.picBMP[0]) + QLatin1Char('\n') +
+               Shown(files, CardFiles::Page2, form.picBMP[1]);
+    };
+    if (!foundAgain && shown() == form.cards.drawnPages)
         return;
     DrawThumbnail(form, form.picBMP[0], files.picture(CardFiles::Page1), 4500, 2700);
     DrawThumbnail(form, form.picBMP[1], files.picture(CardFiles::Page2), 4500, 2700);
-    form.cards.drawnPages = pages;
+    form.cards.drawnPages = shown();
 }
 
 void RefreshQrThumbnail(Form1& form, CardFiles& files)
@@ -81,10 +92,14 @@ void RefreshQrThumbnail(Form1& form, CardFiles& files)
         SetStatusMark(form.frameIndex[2], Constants::MarkMissing);
         form.picBMP[2]->Cls();
         form.picPreview->Cls();
+        form.cards.drawnQr.clear();
         return;
     }
-    SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
+    const bool foundAgain = SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
+    if (!foundAgain && Shown(files, CardFiles::Qr, form.picBMP[2]) == form.cards.drawnQr)
+        return;
     DrawThumbnail(form, form.picBMP[2], files.picture(CardFiles::Qr), 1485, 1485);
+    form.cards.drawnQr = Shown(files, CardFiles::Qr, form.picBMP[2]);
 }
 
 void SetFrameHeight(QGroupBox* frame, double twips)

@@ -30,5 +30,5 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MOSAIKO_HOME_PAGE})
 # Qt's Japanese texts, and xdg-open for help and the home page.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6svg6, fonts-ipafont-gothic, qt6-translations-l10n, xdg-utils")
+    "qt6-qpa-plugins, fonts-ipafont-gothic, qt6-translations-l10n, xdg-utils")
 include(CPack)

@@ -9,5 +9,8 @@ static void initDesktopResources()
 QIcon AppIcon()
 {
     initDesktopResources();
-    return QIcon(QStringLiteral(":/desktop/Mosaiko.svg"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/desktop/icons/Mosaiko-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -47,13 +48,15 @@ struct RowFilter {
         for (int i = 0; i < bpp; ++i)
             out[i] = quint8(row[i] - above[i]);
         for (int i = bpp; i < length; ++i) {
-            const int a = row[i - bpp];
-            const int b = above[i];
-            const int c = above[i - bpp];
-            const int pa = std::abs(b - c);
-            const int pb = std::abs(a - c);
-            const int pc = std::abs(a + b - 2 * c);
-            const int predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+            const qint16 a = row[i - bpp];
+            const qint16 b = above[i];
+            const qint16 c = above[i - bpp];
+            const qint16 pa = qint16(std::abs(b - c));
+            const qint16 pb = qint16(std::abs(a - c));
+            const qint16 pc = qint16(std::abs(a + b - 2 * c));
+            // 16-bit values and selections without branches keep the loop vectorised.
+            const qint16 bOrC = pb <= pc ? b : c;
+            const qint16 predicted = (pa <= pb) & (pa <= pc) ? a : bOrC;
             out[i] = quint8(row[i] - predicted);
         }
     }
@@ -63,9 +66,17 @@ struct RowFilter {
 // magnitudes compress best.
 quint32 cost(const quint8* filtered, int length)
 {
+    // The magnitude of a signed byte is the smaller of the byte and its negation, both read
+    // as unsigned; blocks of 256 sum into 16 bits without overflow. Both keep the loop in
+    // narrow vector lanes.
     quint32 sum = 0;
-    for (int i = 0; i < length; ++i)
-        sum += quint32(std::abs(int(qint8(filtered[i]))));
+    for (int start = 0; start < length; start += 256) {
+        const int end = std::min(length, start + 256);
+        quint16 block = 0;
+        for (int i = start; i < end; ++i)
+            block += std::min(filtered[i], quint8(-filtered[i]));
+        sum += block;
+    }
     return sum;
 }
 

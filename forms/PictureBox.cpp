@@ -3,6 +3,7 @@
 #include "forms/Localization.h"
 #include "forms/Twips.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,8 @@ QImage drawable(const QImage& picture)
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
 {
+    // The frame and the buffer cover every pixel, so what lies beneath need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setBorderStyle(1);
 }
@@ -66,7 +69,7 @@ void PictureBox::Cls()
     fillBackground();
     CurrentX = 0;
     CurrentY = 0;
-    update();
+    repaintLater();
 }
 
 void PictureBox::fillBackground()
@@ -88,12 +91,12 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y)
     fitBufferToWidget();
     if (picture.format() == m_image.format()) {
         copyRows(picture, QPoint(TwipsToPixels(x), TwipsToPixels(y)));
-        update();
+        repaintLater();
         return;
     }
     QPainter painter(&m_image);
     painter.drawImage(QPoint(TwipsToPixels(x), TwipsToPixels(y)), drawable(picture));
-    update();
+    repaintLater();
 }
 
 void PictureBox::PaintPicture(const QImage& picture, double x, double y, double width, double height)
@@ -113,7 +116,7 @@ void PictureBox::PaintPicture(const QImage& picture, double x, double y, double 
         QPainter painter(&m_image);
         painter.drawImage(target.topLeft(), scaled);
     }
-    update();
+    repaintLater();
 }
 
 void PictureBox::copyRows(const QImage& picture, QPoint at)
@@ -137,7 +140,7 @@ void PictureBox::Print(const QString& line)
         painter.setFont(font);
         painter.setPen(CardForeColor);
         painter.drawText(QPointF(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent()), line);
-        update();
+        repaintLater();
     }
     CurrentX = 0;
     CurrentY += PixelsToTwips(metrics.height());
@@ -166,11 +169,71 @@ void PictureBox::fitBufferToWidget()
     update();
 }
 
+void PictureBox::repaintLater()
+{
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    QMetaObject::invokeMethod(this, &PictureBox::repaintChanges, Qt::QueuedConnection);
+}
+
+namespace {
+// The smallest rectangle holding every pixel in which two images of one size differ.
+QRect ChangedArea(const QImage& now, const QImage& before)
+{
+    const qsizetype rowBytes = qsizetype(now.width()) * 4;
+    auto rowDiffers = [&](int y) { return std::memcmp(now.constScanLine(y), before.constScanLine(y), rowBytes) != 0; };
+    int top = 0;
+    while (top < now.height() && !rowDiffers(top))
+        ++top;
+    if (top == now.height())
+        return {};
+    int bottom = now.height() - 1;
+    while (!rowDiffers(bottom))
+        --bottom;
+    int left = now.width();
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(now.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(before.constScanLine(y));
+        for (int x = 0; x < left; ++x)
+            if (a[x] != b[x]) {
+                left = x;
+                break;
+            }
+        for (int x = now.width() - 1; x > right; --x)
+            if (a[x] != b[x]) {
+                right = x;
+                break;
+            }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+}
+
+void PictureBox::repaintChanges()
+{
+    m_repaintPending = false;
+    if (m_shown.size() != m_image.size()) {
+        m_shown = m_image.copy();
+        update();
+        return;
+    }
+    const QRect changed = ChangedArea(m_image, m_shown);
+    if (changed.isEmpty())
+        return;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        std::memcpy(m_shown.scanLine(y) + changed.left() * 4, m_image.constScanLine(y) + changed.left() * 4,
+                    size_t(changed.width()) * 4);
+    update(changed.translated(contentsRect().topLeft()));
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_image);
+    const QRect area = event->rect().intersected(contentsRect());
+    painter.drawImage(area, m_image, area.translated(-contentsRect().topLeft()));
 }
 
 }

@@ -44,9 +44,15 @@ private:
     void fillBackground();
     // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
     void copyRows(const QImage& picture, QPoint at);
+    // Repaints, once the drawing in hand is done, only the part of the buffer that differs
+    // from what is on the screen: a refresh redraws everything, but a key changes a line.
+    void repaintLater();
+    void repaintChanges();
 
     int m_borderStyle = 1;
     QImage m_image;
+    QImage m_shown;
+    bool m_repaintPending = false;
 };
 
 }

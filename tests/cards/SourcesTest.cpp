@@ -185,23 +185,42 @@ TEST_F(CardsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo)
     EXPECT_EQ(preview().copy(0, 480, 267, 267), qr());
 }
 
-TEST_F(CardsTest, UnchangedFilesRedrawOnlyTheQrThumbnail)
+TEST_F(CardsTest, UnchangedFilesRedrawNoThumbnail)
 {
     for (forms::PictureBox* box : form->picBMP)
         scribble(box);
     form->RefreshPreview();
-    EXPECT_EQ(topLeft(form->picBMP[0]), qRgb(1, 2, 3));
-    EXPECT_EQ(topLeft(form->picBMP[1]), qRgb(1, 2, 3));
-    EXPECT_NE(topLeft(form->picBMP[2]), qRgb(1, 2, 3));
+    for (forms::PictureBox* box : form->picBMP)
+        EXPECT_EQ(topLeft(box), qRgb(1, 2, 3));
 }
 
-TEST_F(CardsTest, PageThumbnailsFollowAnotherFolderAndRewrittenFiles)
+// Start-up draws the thumbnails while it reads the settings, then takes the boxes' borders
+// off and sets their height: the next refresh fills the changed boxes again.
+TEST_F(CardsTest, ThumbnailsFillBoxesChangedSinceTheyWereDrawn)
+{
+    for (forms::PictureBox* box : form->picBMP)
+        box->setBorderStyle(1);
+    form->RefreshPreview();
+    for (forms::PictureBox* box : form->picBMP) {
+        box->setBorderStyle(0);
+        box->setHeight(2700);
+    }
+    form->RefreshPreview();
+    EXPECT_EQ(form->picBMP[2]->Image().size(), QSize(99, 99));
+    for (forms::PictureBox* box : form->picBMP) {
+        const QImage& image = box->Image();
+        EXPECT_NE(image.pixel(image.width() - 1, image.height() - 1), background());
+    }
+}
+
+TEST_F(CardsTest, ThumbnailsFollowAnotherFolderAndRewrittenFiles)
 {
     TempFolder other;
     writeQuarters(other, 1);
     useFolder(other);
     expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
     expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
+    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 3));
 
     // Same name, same size, new contents: the modification time tells.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -209,6 +228,7 @@ TEST_F(CardsTest, PageThumbnailsFollowAnotherFolderAndRewrittenFiles)
     form->RefreshPreview();
     expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
     expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 5));
+    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 6));
 }
 
 TEST_F(CardsTest, MissingFolderMarksEverythingMissing)

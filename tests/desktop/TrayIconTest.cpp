@@ -41,7 +41,7 @@ QImage rendered(const QIcon& icon)
 TEST(AppIcon, IsDrawnAndSharedByWindowAndTray)
 {
     const QImage image = rendered(AppIcon());
-    ASSERT_FALSE(image.isNull()) << "the SVG icon engine is missing";
+    ASSERT_FALSE(image.isNull()) << "the icon resources are missing";
     EXPECT_NE(image.pixel(16, 16), image.pixel(1, 1)) << "the icon has no drawing in it";
 
     Started s;

@@ -1,5 +1,7 @@
 #include "forms/PictureBox.h"
 
+#include <QPaintEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,17 @@ QImage OutOfPalettePicture()
     picture.scanLine(0)[1] = 1;
     return picture;
 }
+
+// Collects the area of every paint event that a widget gets.
+struct PaintedArea : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 }
 
@@ -55,4 +68,46 @@ TEST(PictureBoxBuffer, DrawingBeforeTheBoxIsShownUsesTheSizeItWasGiven)
     EXPECT_EQ(box->Image().pixel(290, 170), qRgb(255, 0, 0));
     box->Print(QStringLiteral("memo"));
     EXPECT_EQ(box->Image().size(), QSize(300, 180));
+}
+
+// A refresh redraws the whole buffer, but the screen is repainted only where pixels changed:
+// nothing for an identical redraw, and for a changed memo line an area that holds every
+// changed pixel and little else.
+TEST(PictureBoxRepaint, OnlyChangedPixelsAreRepainted)
+{
+    forms::PictureBox box;
+    box.setBorderStyle(0);
+    box.setWidth(6000);
+    box.setHeight(6000);
+    QImage page(400, 240, QImage::Format_RGB32);
+    page.fill(qRgb(30, 60, 90));
+    auto draw = [&box, &page](const QString& memo) {
+        box.Cls();
+        box.PaintPicture(page, 0, 0);
+        box.CurrentY = 3630;
+        box.Print(QStringLiteral("first line"));
+        box.Print(memo);
+    };
+    draw(QStringLiteral("memo"));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    const QImage before = box.Image().copy();
+
+    PaintedArea area;
+    box.installEventFilter(&area);
+    draw(QStringLiteral("memo"));
+    QCoreApplication::processEvents();
+    draw(QStringLiteral("memo!"));
+    ASSERT_TRUE(QTest::qWaitFor([&area] { return !area.painted.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+
+    QRegion changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != box.Image().pixel(x, y))
+                changed += QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(area.painted.intersected(changed), changed);
+    EXPECT_EQ(area.painted.boundingRect(), changed.boundingRect());
 }

@@ -1,0 +1,12 @@
+// The reference for the start-up benchmark: an empty main window, nothing else.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("reference window"));
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# CPU and page faults per typed memo key in the real program under Xvfb, all threads and
+# repaints included, with card pages of 400x240 and of 1600x960, next to a bare Qt window
+# holding only a memo box (bench/reference_memo) typed the same way. Runs interleave the
+# three; prints each run, the medians and the ratios to the bare memo box.
+#   bench/typing.sh build/Mosaiko [RUNS] [KEYS]      (goals: 1.5x and 4x the memo box)
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=$(dirname "$E2E_PROGRAM")
+RUNS=${2:-5}
+KEYS=${3:-100}
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+e2e_start_x
+
+# Application folders whose settings choose a card folder and both pages.
+app_for_cards() {
+  local cards=$1 dir
+  dir=$(e2e_make_app_dir "app-$(basename "$cards")")
+  printf '3dssdcard=0\r\nsdpath=%s/\r\nbmpuse1=1\r\nbmpuse2=1\r\n' "$cards" >"$dir/Mosaiko.ini"
+  echo "$dir"
+}
+"$ROOT/samples/make-samples.sh" "$E2E_TMP/normal" >/dev/null
+mkdir -p "$E2E_TMP/large"
+for page in SQ4GCARDP1 SQ4GCARDP2; do
+  convert "$E2E_TMP/normal/$page.bmp" -scale 1600x960 -type TrueColor "BMP3:$E2E_TMP/large/$page.bmp"
+done
+cp "$E2E_TMP/normal/SQ4GCARDQR.bmp" "$E2E_TMP/large/"
+normal_app=$(app_for_cards "$E2E_TMP/normal")
+large_app=$(app_for_cards "$E2E_TMP/large")
+
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'; }
+faults() { awk '{ print $10 + $12 }' "/proc/$1/stat"; }
+# Returns once the process has used under 1 ms of CPU in 0.3 s (the memo's cursor still
+# blinks): the keys sent are all handled.
+wait_idle() {
+  local before after
+  after=$(cpu_ns "$1")
+  for ((i = 0; i < 100; i++)); do
+    before=$after
+    sleep 0.3
+    after=$(cpu_ns "$1")
+    ((after - before < 1000000)) && return 0
+  done
+  e2e_fail "process $1 did not become idle"
+}
+
+text=$(printf 'abcdefghij%.0s' $(seq $(((KEYS + 9) / 10))))
+text=${text:0:KEYS}
+
+# One run: starts the program, clicks at ($2, $3) inside its window, types a few keys to
+# warm up, then the measured keys; prints "<CPU us per key> <page faults per key>".
+one_run() {
+  local program=$1 x=$2 y=$3 pid win cpu0 cpu1 pf0 pf1
+  read -r pid _ _ < <("$BUILD/bench/launch_mapped" "$program" 2>>"$E2E_TMP/program-typing.log") ||
+    e2e_fail "$program did not show a window"
+  e2e_track "$pid"
+  win=$(timeout 5 xdotool search --sync --onlyvisible --pid "$pid" | head -n1)
+  [ -n "$win" ] || e2e_fail "no window of $program"
+  xdotool windowactivate --sync "$win" mousemove --window "$win" "$x" "$y" click 1
+  xdotool type --delay 40 'warm up '
+  wait_idle "$pid"
+  cpu0=$(cpu_ns "$pid") pf0=$(faults "$pid")
+  xdotool type --delay 40 "$text"
+  wait_idle "$pid"
+  cpu1=$(cpu_ns "$pid") pf1=$(faults "$pid")
+  kill "$pid"
+  e2e_wait_exit "$pid" 5 || kill -9 "$pid"
+  awk -v c=$((cpu1 - cpu0)) -v p=$((pf1 - pf0)) -v k="$KEYS" 'BEGIN { printf "%.0f %.1f\n", c / k / 1000, p / k }'
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+declare -A cpu pf
+for ((run = 1; run <= RUNS; run++)); do
+  for what in bare normal large; do
+    case $what in
+      bare) result=$(one_run "$BUILD/bench/reference_memo" 150 48) ;;
+      normal) result=$(one_run "$normal_app/Mosaiko" 250 622) ;;
+      large) result=$(one_run "$large_app/Mosaiko" 250 622) ;;
+    esac
+    read -r c p <<<"$result"
+    cpu[$what]+="$c "
+    pf[$what]+="$p "
+    printf 'run %d %-6s %6d us CPU per key, %6.1f page faults per key (load %s)\n' \
+      "$run" "$what" "$c" "$p" "$(cut -d' ' -f1-3 /proc/loadavg)"
+  done
+done
+for what in bare normal large; do
+  m=$(printf '%s\n' ${cpu[$what]} | median)
+  f=$(printf '%s\n' ${pf[$what]} | median)
+  declare "median_$what=$m"
+  printf 'median %-6s %6.0f us CPU per key, %6.1f page faults per key\n' "$what" "$m" "$f"
+done
+awk -v b="$median_bare" -v n="$median_normal" -v l="$median_large" \
+  'BEGIN { printf "ratio to the bare memo box: 400x240 pages %.2fx (goal 1.5x), 1600x960 pages %.2fx (goal 4x)\n", n / b, l / b }'
