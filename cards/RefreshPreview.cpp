@@ -216,7 +216,7 @@ void Form1::cmdSDPATH_Click()
 {
     QString& start = dlgPaths.strFolderDlg;
     if (start.isEmpty())
-        start = !txtSDPATH->text().isEmpty() && PathFileExists(txtSDPATH->text()) ? txtSDPATH->text() : strAppPath;
+        start = !txtSDPATH->text().isEmpty() && PathFileExists(txtSDPATH->text()) ? txtSDPATH->text() : appPaths.saveFolder;
     const QString prompt = QStringLiteral("ギルドカードが存在するフォルダの指定。") + Constants::CRLF +
                            QStringLiteral("通常はX:/private/Nintendo 3DS/app/ASJJ/");
     const QString path = CardRules::SourceFolder(modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths));

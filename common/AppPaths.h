@@ -7,7 +7,7 @@
 struct AppPaths {
     QString settingsFolder;  // the settings file's folder
     QString tempFolder;      // "~tmp.bmp" and "aboutblank.html"
-    QString saveFolder;      // where the save dialog first opens
+    QString saveFolder;      // where the save and folder dialogs first open
     // Every folder ends in "/".
 
     // Decides once for the program's folder appFolder (ending in "/"), creating the

@@ -95,10 +95,4 @@ QImage LoadPicture(const QString& path)
     return picture;
 }
 
-bool ImageBox::Load(const QString& path)
-{
-    m_picture = LoadPicture(path);
-    return !m_picture.isNull();
-}
-
 }

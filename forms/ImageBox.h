@@ -32,8 +32,6 @@ public:
     void setWidth(double twips) { m_width = twips; }
     void setHeight(double twips) { m_height = twips; }
 
-    // Loads the file; false (and an empty control) when it is no readable picture.
-    bool Load(const QString& path);
     // Hands the control a picture already read, so that one file is read once.
     void setPicture(const QImage& picture) { m_picture = picture; }
     // The picture at its natural size.
