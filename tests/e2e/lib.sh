@@ -176,6 +176,17 @@ e2e_paste() {
 }
 e2e_clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 
+# Writes the three card files (two 400x240 pages, a 267x267 QR image) into folder $1.
+e2e_make_cards() {
+  mkdir -p "$1"
+  convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$1/SQ4GCARDP1.bmp"
+  convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$1/SQ4GCARDP2.bmp"
+  convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$1/SQ4GCARDQR.bmp"
+}
+
+# True once the clipboard offers a PNG image.
+e2e_clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
+
 # Takes a screenshot of the whole screen, or of window $2, into file $1.
 e2e_screenshot() { import -window "${2:-root}" "$1"; }
 

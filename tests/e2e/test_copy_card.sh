@@ -6,18 +6,15 @@ e2e_start_x
 app=$(e2e_make_app_dir)
 cards=$E2E_TMP/cards
 mkdir -p "$cards"
-convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$cards/SQ4GCARDP1.bmp"
-convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$cards/SQ4GCARDP2.bmp"
-convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$cards/SQ4GCARDQR.bmp"
+e2e_make_cards "$cards"
 printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=0' \
   >"$app/Mosaiko.ini"
 
 e2e_start_app "$app"
 main=$(e2e_main_window)
 
-clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 e2e_keys "$main" ctrl+shift+c
-e2e_until clipboard_has_png || e2e_fail "no image on the clipboard after Ctrl+Shift+C"
+e2e_until e2e_clipboard_has_png || e2e_fail "no image on the clipboard after Ctrl+Shift+C"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 
 e2e_keys "$main" ctrl+s

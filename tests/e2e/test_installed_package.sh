@@ -45,9 +45,7 @@ USER_HOME=$(getent passwd "$USER_NAME" | cut -d: -f6)
 as_user() { setpriv --reuid "$USER_NAME" --regid "$USER_NAME" --init-groups "$@"; }
 as_user mkdir -p "$USER_HOME/Pictures" "$USER_HOME/cards" "$USER_HOME/.run"
 chmod 0700 "$USER_HOME/.run"
-convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$USER_HOME/cards/SQ4GCARDP1.bmp"
-convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$USER_HOME/cards/SQ4GCARDP2.bmp"
-convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$USER_HOME/cards/SQ4GCARDQR.bmp"
+e2e_make_cards "$USER_HOME/cards"
 chown -R "$USER_NAME:" "$USER_HOME/cards"
 
 e2e_start_x

@@ -8,21 +8,18 @@ app=$(e2e_make_app_dir)
 made=$E2E_TMP/made
 cards=$E2E_TMP/cards
 mkdir -p "$made" "$cards"
-convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$made/SQ4GCARDP1.bmp"
-convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$made/SQ4GCARDP2.bmp"
-convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$made/SQ4GCARDQR.bmp"
+e2e_make_cards "$made"
 printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=1' \
   >"$app/Mosaiko.ini"
 
 e2e_start_app "$app"
 main=$(e2e_main_window)
 
-clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 e2e_keys "$main" ctrl+shift+c
 warning=$(e2e_wait_window '^Mosaiko$') || e2e_fail "copying with the card files missing gave no warning"
 e2e_keys "$warning" Return
 e2e_wait_window_gone "$warning" 5 || e2e_fail "the warning stayed"
-clipboard_has_png && e2e_fail "an image was copied although the card files are missing"
+e2e_clipboard_has_png && e2e_fail "an image was copied although the card files are missing"
 
 cp "$made"/SQ4GCARD*.bmp "$cards/"
 
@@ -34,7 +31,7 @@ copied() {
     e2e_wait_window_gone "$warning" 5
     return 1
   fi
-  clipboard_has_png
+  e2e_clipboard_has_png
 }
 E2E_WAIT=10 e2e_until copied || e2e_fail "the copied card files were not taken up"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"

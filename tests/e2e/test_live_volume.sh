@@ -13,9 +13,7 @@ app=$(e2e_make_app_dir)
 card=$E2E_TMP/sdcard
 game="$card/private/Nintendo 3DS/app/ASJJ"
 mkdir -p "$game"
-convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$game/SQ4GCARDP1.bmp"
-convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$game/SQ4GCARDP2.bmp"
-convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$game/SQ4GCARDQR.bmp"
+e2e_make_cards "$game"
 printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=1' 'bmpuse1=1' 'bmpuse2=0' >"$app/Mosaiko.ini"
 
 e2e_start_x
@@ -26,7 +24,6 @@ E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 main=$(e2e_main_window)
 
-clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 nsenter -t "$E2E_APP_PID" -m sh -c 'mkdir -p /media/e2e/SDCARD && mount --bind "$1" /media/e2e/SDCARD' sh "$card" ||
   e2e_fail "the card could not be mounted"
 
@@ -37,7 +34,7 @@ copied() {
     e2e_wait_window_gone "$warning" 5
     return 1
   fi
-  clipboard_has_png
+  e2e_clipboard_has_png
 }
 E2E_WAIT=10 e2e_until copied || e2e_fail "the mounted card was not taken up"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"

@@ -6,9 +6,7 @@ e2e_start_x
 app=$(e2e_make_app_dir)
 cards=$E2E_TMP/cards
 mkdir -p "$cards"
-convert -size 400x240 gradient:'#204080-#e0c080' -type TrueColor BMP3:"$cards/SQ4GCARDP1.bmp"
-convert -size 400x240 plasma:fractal -seed 5 -type TrueColor BMP3:"$cards/SQ4GCARDP2.bmp"
-convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$cards/SQ4GCARDQR.bmp"
+e2e_make_cards "$cards"
 printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=1' \
   >"$app/Mosaiko.ini"
 
