@@ -210,9 +210,10 @@ void Form1::Form_Load()
     picPreview->setWidth(1485);
     picPreview->setHeight(1485);
     Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
+    // Watching starts before the window is shown: a card inserted from then on is seen.
+    new LiveCards(*this);
     show();
     RefreshPreview();
-    new LiveCards(*this);
     new MemoFitNote(*this);
 }
 

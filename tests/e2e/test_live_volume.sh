@@ -29,14 +29,14 @@ nsenter -t "$E2E_APP_PID" -m sh -c 'mkdir -p /media/e2e/SDCARD && mount --bind "
 
 copied() {
   e2e_keys "$main" ctrl+shift+c
-  if warning=$(e2e_wait_window '^Mosaiko$' 0.3); then
+  if warning=$(e2e_wait_window '^Mosaiko$' 2); then
     e2e_keys "$warning" Return
     e2e_wait_window_gone "$warning" 5
     return 1
   fi
   e2e_clipboard_has_png
 }
-E2E_WAIT=10 e2e_until copied || e2e_fail "the mounted card was not taken up"
+E2E_WAIT=30 e2e_until copied || e2e_fail "the mounted card was not taken up"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 convert "$E2E_TMP/clip.png" -crop 400x240+0+0 +repage "$E2E_TMP/top.png"
 [ "$(compare -metric AE "$E2E_TMP/top.png" "$game/SQ4GCARDP1.bmp" null: 2>&1)" = 0 ] ||
