@@ -20,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class Durability { Synced, Scratch };
+
 // A temporary file is named by this prefix, the id of the process writing it, "-" and a
 // random number. The id tells a leftover of a dead process from a write still under way.
 constexpr std::string_view Prefix = ".mosaiko-write-";
@@ -92,10 +94,11 @@ public:
         return true;
     }
 
-    // Puts the content on the disk and closes the file, which then has its name.
-    bool finish()
+    // Closes the file, which then has its name; with Synced its content is on the disk first.
+    bool finish(Durability durability)
     {
-        const bool done = ::fsync(m_fd) == 0 && giveName();
+        const bool synced = durability == Durability::Scratch || ::fsync(m_fd) == 0;
+        const bool done = synced && giveName();
         return ::close(std::exchange(m_fd, -1)) == 0 && done;
     }
 
@@ -134,16 +137,32 @@ bool writerAlive(std::string_view idAndRest)
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
+bool write(const QString& path, const QByteArray& bytes, Durability durability)
 {
     const fs::path target = resolvedTarget(path);
     Temporary file(target.parent_path());
     if (!file.isOpen())
         return false;
     file.keepModeOf(target);
-    return file.write(bytes) && file.finish() && file.renameTo(target);
+    if (!file.write(bytes) || !file.finish(durability))
+        return false;
+    // Replacing a file by rename makes ext4 write the new content out at once, which a
+    // scratch file does not need: the old one goes first.
+    if (durability == Durability::Scratch)
+        ::unlink(target.c_str());
+    return file.renameTo(target);
+}
+
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    return write(path, bytes, Durability::Synced);
+}
+
+bool WriteScratchFile(const QString& path, const QByteArray& bytes)
+{
+    return write(path, bytes, Durability::Scratch);
 }
 
 void RemoveLeftovers(const QString& folder)

@@ -12,6 +12,10 @@ namespace SafeWrite {
 // whole; the target is then as it was and no temporary file is left.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
+// The same for a scratch file that is read back at once and deleted afterwards: it is not
+// synced to the disk, since after a crash the next start deletes it anyway.
+bool WriteScratchFile(const QString& path, const QByteArray& bytes);
+
 // Deletes the temporary files that writes of processes no longer running left in the
 // folder (a crash or a kill between writing and renaming).
 void RemoveLeftovers(const QString& folder);

@@ -12,7 +12,7 @@ bool SavePicture(const QImage& picture, const QString& bmpFile)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP") && SafeWrite::WriteFile(bmpFile, bytes);
+    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP") && SafeWrite::WriteScratchFile(bmpFile, bytes);
 }
 
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)

@@ -26,28 +26,39 @@ QString leftover(qint64 pid)
     return QStringLiteral(".mosaiko-write-%1-12345").arg(pid);
 }
 
+// The user's files are synced before they take their names; scratch files are not, and
+// must be just as whole otherwise.
+struct Writer {
+    const char* name;
+    bool (*write)(const QString&, const QByteArray&);
+};
+const Writer Writers[] = {{"synced", SafeWrite::WriteFile}, {"scratch", SafeWrite::WriteScratchFile}};
+
 // No process has this id: it lies above every limit the kernel allows.
 constexpr qint64 DeadProcess = 2147483647;
 
 TEST(SafeWrite, ReplacesTheWholeFileKeepingItsModeAndFollowingALink)
 {
-    TempFolder folder;
-    folder.write(QStringLiteral("real.ini"), QByteArray(5000, 'o'));
-    ASSERT_TRUE(QFile::setPermissions(folder.file(QStringLiteral("real.ini")),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.ini")), folder.file(QStringLiteral("link.ini"))));
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.name);
+        TempFolder folder;
+        folder.write(QStringLiteral("real.ini"), QByteArray(5000, 'o'));
+        ASSERT_TRUE(QFile::setPermissions(folder.file(QStringLiteral("real.ini")),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.ini")), folder.file(QStringLiteral("link.ini"))));
 
-    ASSERT_TRUE(SafeWrite::WriteFile(folder.file(QStringLiteral("link.ini")), "new"));
-    ASSERT_TRUE(SafeWrite::WriteFile(folder.file(QStringLiteral("fresh.png")), "png"));
+        ASSERT_TRUE(writer.write(folder.file(QStringLiteral("link.ini")), "new"));
+        ASSERT_TRUE(writer.write(folder.file(QStringLiteral("fresh.png")), "png"));
 
-    EXPECT_EQ(folder.read(QStringLiteral("real.ini")), QByteArray("new"));
-    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("link.ini"))).isSymLink());
-    EXPECT_EQ(QFile::permissions(folder.file(QStringLiteral("real.ini"))),
-              QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                  QFileDevice::ReadGroup);
-    EXPECT_EQ(folder.read(QStringLiteral("fresh.png")), QByteArray("png"));
-    EXPECT_EQ(everything(folder),
-              (QStringList{QStringLiteral("fresh.png"), QStringLiteral("link.ini"), QStringLiteral("real.ini")}));
+        EXPECT_EQ(folder.read(QStringLiteral("real.ini")), QByteArray("new"));
+        EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("link.ini"))).isSymLink());
+        EXPECT_EQ(QFile::permissions(folder.file(QStringLiteral("real.ini"))),
+                  QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                      QFileDevice::ReadGroup);
+        EXPECT_EQ(folder.read(QStringLiteral("fresh.png")), QByteArray("png"));
+        EXPECT_EQ(everything(folder),
+                  (QStringList{QStringLiteral("fresh.png"), QStringLiteral("link.ini"), QStringLiteral("real.ini")}));
+    }
 }
 
 struct FailureCase {
@@ -63,24 +74,27 @@ class SafeWriteFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(SafeWriteFailure, LeavesEveryFileAsItWasAndNoDebris)
 {
     const FailureCase& c = GetParam();
-    TempFolder folder;
-    folder.write(QStringLiteral("old.png"), "old");
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dir.png")));
-    const QStringList before = everything(folder);
-    const QByteArray bytes(c.size, 'n');
+    for (const Writer& writer : Writers) {
+        SCOPED_TRACE(writer.name);
+        TempFolder folder;
+        folder.write(QStringLiteral("old.png"), "old");
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dir.png")));
+        const QStringList before = everything(folder);
+        const QByteArray bytes(c.size, 'n');
 
-    bool written = true;
-    {
-        std::optional<FileSizeLimit> limit;
-        if (c.fullDisk)
-            limit.emplace(10);
-        written = SafeWrite::WriteFile(folder.file(QString::fromUtf8(c.target)), bytes);
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk)
+                limit.emplace(10);
+            written = writer.write(folder.file(QString::fromUtf8(c.target)), bytes);
+        }
+
+        EXPECT_FALSE(written);
+        EXPECT_EQ(folder.read(QStringLiteral("old.png")), QByteArray("old"));
+        EXPECT_EQ(everything(folder), before);
+        EXPECT_TRUE(QDir(folder.file(QStringLiteral("dir.png"))).isEmpty());
     }
-
-    EXPECT_FALSE(written);
-    EXPECT_EQ(folder.read(QStringLiteral("old.png")), QByteArray("old"));
-    EXPECT_EQ(everything(folder), before);
-    EXPECT_TRUE(QDir(folder.file(QStringLiteral("dir.png"))).isEmpty());
 }
 
 const std::string LongName = [] {
