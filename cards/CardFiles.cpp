@@ -13,12 +13,9 @@ QString CardFiles::path(Which which) const
 
 const QImage& CardFiles::picture(Which which)
 {
-    QImage& picture = m_storage.pictures[which];
-    if (!m_read[which]) {
-        m_storage.reader.Read(path(which), picture);
-        m_read[which] = true;
-    }
-    return picture;
+    if (!m_pictures[which])
+        m_pictures[which] = &m_storage[which].Read(path(which));
+    return *m_pictures[which];
 }
 
 QString CardFiles::identity(Which which) const

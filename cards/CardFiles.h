@@ -13,12 +13,10 @@ public:
     enum Which { Page1 = 0, Page2 = 1, Qr = 2 };
 
     // What the files are read into, kept from one refresh to the next so that pages of an
-    // unchanged size reuse their memory instead of fresh megabytes on every keystroke. The
-    // files themselves are read anew by every refresh.
-    struct Storage {
-        forms::PictureReader reader;
-        std::array<QImage, 3> pictures;
-    };
+    // unchanged size reuse their memory instead of fresh megabytes on every keystroke, and
+    // a file that did not change is not decoded again. The files themselves are read anew
+    // by every refresh.
+    using Storage = std::array<forms::PictureReader, 3>;
 
     CardFiles(QString folder, Storage& storage);
 
@@ -33,5 +31,5 @@ public:
 private:
     QString m_folder;
     Storage& m_storage;
-    std::array<bool, 3> m_read{};
+    std::array<const QImage*, 3> m_pictures{};
 };

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,28 +25,42 @@ bool isPictureSizedFile(const struct stat& info)
 }
 
 // Reads up to size bytes into bytes, whose capacity is kept; fewer when the file shrank.
-bool readInto(int fd, qint64 size, QByteArray& bytes)
+// Where the file starts as bytes already do, it is compared chunk by chunk instead of
+// copied, and unchanged tells whether it turned out the same from start to end.
+bool readInto(int fd, qint64 size, QByteArray& bytes, bool& unchanged)
 {
-    bytes.resize(size);
+    unchanged = size == bytes.size();
+    if (!unchanged)
+        bytes.resize(size);
+    char chunk[65536];
     qint64 done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
+        char* into = unchanged ? chunk : bytes.data() + done;
+        const size_t wanted = size_t(unchanged ? std::min<qint64>(size - done, sizeof chunk) : size - done);
+        const ssize_t got = ::read(fd, into, wanted);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
             break;
+        if (unchanged && std::memcmp(chunk, bytes.constData() + done, size_t(got)) != 0) {
+            std::memcpy(bytes.data() + done, chunk, size_t(got));
+            unchanged = false;
+        }
         done += got;
     }
-    bytes.resize(done);
+    if (done < size) {
+        bytes.resize(done);
+        unchanged = false;
+    }
     return true;
 }
 
 // A FIFO would block the open until a writer comes, and opening a device can have effects
 // of its own, so only what stat calls a regular file is opened, without waiting, and
 // checked again once open in case it was swapped in between.
-bool readRegularFile(const QString& path, QByteArray& bytes)
+bool readRegularFile(const QString& path, QByteArray& bytes, bool& unchanged)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -53,7 +69,8 @@ bool readRegularFile(const QString& path, QByteArray& bytes)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool read = ::fstat(fd, &info) == 0 && isPictureSizedFile(info) && readInto(fd, info.st_size, bytes);
+    const bool read =
+        ::fstat(fd, &info) == 0 && isPictureSizedFile(info) && readInto(fd, info.st_size, bytes, unchanged);
     ::close(fd);
     return read;
 }
@@ -75,24 +92,29 @@ QImage decodeOther(const QByteArray& bytes)
 }
 }
 
-bool PictureReader::Read(const QString& path, QImage& picture)
+const QImage& PictureReader::Read(const QString& path)
 {
-    if (!readRegularFile(path, m_bytes)) {
-        picture = QImage();
-        return false;
+    bool unchanged = false;
+    if (!readRegularFile(path, m_bytes, unchanged)) {
+        m_bytes.clear();
+        m_picture = QImage();
+    } else if (!unchanged) {
+        decode();
     }
+    return m_picture;
+}
+
+void PictureReader::decode()
+{
     if (m_bytes.startsWith("BM"))
-        return DecodeBmp(m_bytes, picture);
-    picture = decodeOther(m_bytes);
-    return !picture.isNull();
+        DecodeBmp(m_bytes, m_picture);
+    else
+        m_picture = decodeOther(m_bytes);
 }
 
 QImage LoadPicture(const QString& path)
 {
-    PictureReader reader;
-    QImage picture;
-    reader.Read(path, picture);
-    return picture;
+    return PictureReader().Read(path);
 }
 
 }

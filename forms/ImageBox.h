@@ -6,17 +6,22 @@
 namespace forms {
 
 // Reads picture files into storage kept from one file to the next: the bytes into one
-// buffer, the picture into the image it is given, whose pixels are reused while its size
-// holds. Only regular files are read (a symlink to one counts); a FIFO, a device or a
-// folder gives no picture and is never waited on. A file that is missing, unreadable or
-// claims absurd dimensions gives a null picture, never a crash or a huge allocation.
+// buffer, the picture into an image whose pixels are reused while its size holds and no
+// earlier picture handed out still shares them. A file is read whole every time, but when
+// its bytes are those the picture was decoded from, it is not decoded again. Only regular
+// files are read (a symlink to one counts); a FIFO, a device or a folder gives no picture
+// and is never waited on. A file that is missing, unreadable or claims absurd dimensions
+// gives a null picture, never a crash or a huge allocation.
 class PictureReader {
 public:
-    // False, and a null picture, when the file is no readable picture.
-    bool Read(const QString& path, QImage& picture);
+    // The file's picture, null when it is no readable picture; valid until the next Read.
+    const QImage& Read(const QString& path);
 
 private:
-    QByteArray m_bytes;
+    void decode();
+
+    QByteArray m_bytes;  // what m_picture was decoded from
+    QImage m_picture;
 };
 
 // Reads one picture file with storage of its own.

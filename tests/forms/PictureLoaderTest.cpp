@@ -290,21 +290,45 @@ TEST(PictureLoader, ReaderReusesItsMemoryButNeverAPictureStillInUse)
     testsupport::SaveBmp(testsupport::PatternImage(64, 32, 2), folder.file(QStringLiteral("b.bmp")));
     testsupport::SaveBmp(testsupport::PatternImage(32, 64, 3), folder.file(QStringLiteral("c.bmp")));
     forms::PictureReader reader;
-    QImage picture;
 
-    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("a.bmp")), picture));
-    const uchar* memory = picture.constBits();
-    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("b.bmp")), picture));
+    const uchar* memory = reader.Read(folder.file(QStringLiteral("a.bmp"))).constBits();
+    const QImage& picture = reader.Read(folder.file(QStringLiteral("b.bmp")));
     EXPECT_EQ(picture.constBits(), memory);
     EXPECT_EQ(picture, testsupport::PatternImage(64, 32, 2));
 
     const QImage stillShown = picture;
-    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("a.bmp")), picture));
+    reader.Read(folder.file(QStringLiteral("a.bmp")));
     EXPECT_EQ(stillShown, testsupport::PatternImage(64, 32, 2));
     EXPECT_EQ(picture, testsupport::PatternImage(64, 32, 1));
 
-    ASSERT_TRUE(reader.Read(folder.file(QStringLiteral("c.bmp")), picture));
-    EXPECT_EQ(picture, testsupport::PatternImage(32, 64, 3));
-    EXPECT_FALSE(reader.Read(folder.file(QStringLiteral("missing.bmp")), picture));
-    EXPECT_TRUE(picture.isNull());
+    EXPECT_EQ(reader.Read(folder.file(QStringLiteral("c.bmp"))), testsupport::PatternImage(32, 64, 3));
+    EXPECT_TRUE(reader.Read(folder.file(QStringLiteral("missing.bmp"))).isNull());
+}
+
+// The file is read every time, but only a change in its bytes costs a decoding: an
+// unchanged file hands out the very picture of the last read, even one still in use.
+TEST(PictureLoader, ReaderDecodesAFileAgainOnlyWhenItsBytesChanged)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("page.bmp"));
+    const QImage first = testsupport::PatternImage(300, 200, 1);  // larger than one read chunk
+    testsupport::SaveBmp(first, path);
+    forms::PictureReader reader;
+
+    const QImage shown = reader.Read(path);
+    EXPECT_EQ(reader.Read(path).constBits(), shown.constBits());
+
+    QImage lastPixelChanged = first;
+    lastPixelChanged.setPixel(299, 0, qRgb(1, 2, 3));  // the top row is the file's last
+    testsupport::SaveBmp(lastPixelChanged, path);
+    EXPECT_EQ(reader.Read(path), lastPixelChanged);
+    EXPECT_EQ(shown, first);
+
+    const QByteArray whole = folder.read(QStringLiteral("page.bmp"));
+    folder.write(QStringLiteral("page.bmp"), whole.left(whole.size() / 2));
+    EXPECT_TRUE(reader.Read(path).isNull());
+    QFile::remove(path);
+    EXPECT_TRUE(reader.Read(path).isNull());
+    folder.write(QStringLiteral("page.bmp"), whole);
+    EXPECT_EQ(reader.Read(path), lastPixelChanged);
 }
