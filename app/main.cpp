@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(MOSAIKO_APP_ID));
     forms::UseJapaneseInterface(app);
     // The window may be hidden to the tray; only the unload ends the program.
     app.setQuitOnLastWindowClosed(false);

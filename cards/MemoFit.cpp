@@ -6,6 +6,7 @@
 #include "forms/Twips.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace MemoFit {
 
@@ -23,6 +24,27 @@ float Left(double qrWidth)
     return static_cast<float>(qrWidth * 2.73);
 }
 
+namespace {
+
+// A line's ink as the font draws it from its baseline. Measuring shapes the whole line, and
+// typing changes one line at a time, so the others' measures are kept; the store is
+// emptied now and then, as it only ever serves the lines of the moment.
+QRect inkOf(const QString& line, const QFont& font, const QFontMetrics& metrics)
+{
+    static QHash<QString, QRect> measured;
+    static QString measuredFont;
+    if (measuredFont != font.key() || measured.size() > 1000) {
+        measured.clear();
+        measuredFont = font.key();
+    }
+    const auto known = measured.constFind(line);
+    if (known != measured.constEnd())
+        return *known;
+    return *measured.insert(line, metrics.tightBoundingRect(line));
+}
+
+}
+
 // Follows PictureBox::Print: each line's baseline one ascent below its top, the next line
 // one font height further down.
 bool LinesFit(const QStringList& lines, const QFont& font, double left, double top, QSize picture)
@@ -31,7 +53,7 @@ bool LinesFit(const QStringList& lines, const QFont& font, double left, double t
     const QRect inside(QPoint(0, 0), picture);
     double y = top;
     for (const QString& line : lines) {
-        const QRect ink = metrics.tightBoundingRect(line);
+        const QRect ink = inkOf(line, font, metrics);
         const QPoint baseline(forms::TwipsToPixels(left), forms::TwipsToPixels(y) + metrics.ascent());
         if (!ink.isEmpty() && !inside.contains(ink.translated(baseline)))
             return false;

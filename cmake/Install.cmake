@@ -2,6 +2,8 @@
 include(GNUInstallDirs)
 
 set(MOSAIKO_APP_ID org.example.Mosaiko)
+# The window names its desktop entry, so that a desktop shows the entry's icon and name for it.
+target_compile_definitions(Mosaiko PRIVATE MOSAIKO_APP_ID="${MOSAIKO_APP_ID}")
 configure_file(${CMAKE_SOURCE_DIR}/desktop/${MOSAIKO_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/generated/${MOSAIKO_APP_ID}.metainfo.xml @ONLY)
 
@@ -26,7 +28,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MOSAIKO_HOME_PAGE})
 # The libraries the program links come from dpkg-shlibdeps; what it loads or starts at run
-# time is named here: the X11 platform plugin, the SVG icon engine, the interface font,
+# time is named here: the X11 platform plugin, the interface font,
 # Qt's Japanese texts, and xdg-open for help and the home page.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
