@@ -187,6 +187,19 @@ e2e_make_cards() {
 # True once the clipboard offers a PNG image.
 e2e_clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 
+# Copies the card of main window $1 to the clipboard once; while the program has not taken
+# up the card files yet, its warning is closed and this fails, so that it can be retried.
+e2e_copy_card() {
+  local warning
+  e2e_keys "$1" ctrl+shift+c
+  if warning=$(e2e_wait_window '^Mosaiko$' 2); then
+    e2e_keys "$warning" Return
+    e2e_wait_window_gone "$warning" 5
+    return 1
+  fi
+  e2e_clipboard_has_png
+}
+
 # Takes a screenshot of the whole screen, or of window $2, into file $1.
 e2e_screenshot() { import -window "${2:-root}" "$1"; }
 

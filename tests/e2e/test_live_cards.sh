@@ -23,17 +23,8 @@ e2e_clipboard_has_png && e2e_fail "an image was copied although the card files a
 
 cp "$made"/SQ4GCARD*.bmp "$cards/"
 
-# Copying again once the program has caught up; a warning meanwhile is closed and retried.
-copied() {
-  e2e_keys "$main" ctrl+shift+c
-  if warning=$(e2e_wait_window '^Mosaiko$' 2); then
-    e2e_keys "$warning" Return
-    e2e_wait_window_gone "$warning" 5
-    return 1
-  fi
-  e2e_clipboard_has_png
-}
-E2E_WAIT=30 e2e_until copied || e2e_fail "the copied card files were not taken up"
+# Copying again once the program has caught up.
+E2E_WAIT=30 e2e_until e2e_copy_card "$main" || e2e_fail "the copied card files were not taken up"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 [ "$(identify -format '%wx%h' "$E2E_TMP/clip.png")" = 400x747 ] || e2e_fail "the card is not 400x747"
 convert "$E2E_TMP/clip.png" -crop 400x240+0+0 +repage "$E2E_TMP/top.png"

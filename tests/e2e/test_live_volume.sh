@@ -27,16 +27,7 @@ main=$(e2e_main_window)
 nsenter -t "$E2E_APP_PID" -m sh -c 'mkdir -p /media/e2e/SDCARD && mount --bind "$1" /media/e2e/SDCARD' sh "$card" ||
   e2e_fail "the card could not be mounted"
 
-copied() {
-  e2e_keys "$main" ctrl+shift+c
-  if warning=$(e2e_wait_window '^Mosaiko$' 2); then
-    e2e_keys "$warning" Return
-    e2e_wait_window_gone "$warning" 5
-    return 1
-  fi
-  e2e_clipboard_has_png
-}
-E2E_WAIT=30 e2e_until copied || e2e_fail "the mounted card was not taken up"
+E2E_WAIT=30 e2e_until e2e_copy_card "$main" || e2e_fail "the mounted card was not taken up"
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 convert "$E2E_TMP/clip.png" -crop 400x240+0+0 +repage "$E2E_TMP/top.png"
 [ "$(compare -metric AE "$E2E_TMP/top.png" "$game/SQ4GCARDP1.bmp" null: 2>&1)" = 0 ] ||
