@@ -184,6 +184,24 @@ e2e_make_cards() {
   convert -size 267x267 pattern:checkerboard -type TrueColor BMP3:"$1/SQ4GCARDQR.bmp"
 }
 
+# Settings in application folder $1 that show card folder $2 with page 1 ticked as $3 and
+# page 2 as $4.
+e2e_settings_for_cards() {
+  printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$2/" "bmpuse1=$3" "bmpuse2=$4" \
+    >"$1/Mosaiko.ini"
+}
+
+# Saves under name $2 in the open save dialog $1, then closes the success box.
+e2e_save_in_dialog() {
+  local done_box
+  e2e_keys "$1" ctrl+a
+  xdotool type --delay 20 "$2"
+  e2e_keys "$1" Return
+  done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
+  e2e_keys "$done_box" Return
+  e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+}
+
 # True once the clipboard offers a PNG image.
 e2e_clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'; }
 

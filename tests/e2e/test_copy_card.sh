@@ -7,8 +7,7 @@ app=$(e2e_make_app_dir)
 cards=$E2E_TMP/cards
 mkdir -p "$cards"
 e2e_make_cards "$cards"
-printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=0' \
-  >"$app/Mosaiko.ini"
+e2e_settings_for_cards "$app" "$cards" 1 0
 
 e2e_start_app "$app"
 main=$(e2e_main_window)
@@ -19,12 +18,7 @@ xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 
 e2e_keys "$main" ctrl+s
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "Ctrl+S did not open the save dialog"
-e2e_keys "$dialog" ctrl+a
-xdotool type --delay 20 'saved.png'
-e2e_keys "$dialog" Return
-done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
-e2e_keys "$done_box" Return
-e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+e2e_save_in_dialog "$dialog" saved.png
 
 [ "$(identify -format '%wx%h' "$E2E_TMP/clip.png")" = 400x507 ] ||
   e2e_fail "the clipboard image is $(identify -format '%wx%h' "$E2E_TMP/clip.png"), not 400x507"

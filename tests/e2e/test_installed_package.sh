@@ -78,12 +78,7 @@ start_installed 2
 main=$(e2e_main_window)
 e2e_keys "$main" alt+f a
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
-e2e_keys "$dialog" ctrl+a
-xdotool type --delay 20 'mycard.png'
-e2e_keys "$dialog" Return
-done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
-e2e_keys "$done_box" Return
-e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+e2e_save_in_dialog "$dialog" mycard.png
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end after saving"
 E2E_APP_PID=

@@ -9,8 +9,7 @@ made=$E2E_TMP/made
 cards=$E2E_TMP/cards
 mkdir -p "$made" "$cards"
 e2e_make_cards "$made"
-printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=1' \
-  >"$app/Mosaiko.ini"
+e2e_settings_for_cards "$app" "$cards" 1 1
 
 e2e_start_app "$app"
 main=$(e2e_main_window)

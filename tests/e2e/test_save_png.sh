@@ -7,20 +7,14 @@ app=$(e2e_make_app_dir)
 cards=$E2E_TMP/cards
 mkdir -p "$cards"
 e2e_make_cards "$cards"
-printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$cards/" 'bmpuse1=1' 'bmpuse2=1' \
-  >"$app/Mosaiko.ini"
+e2e_settings_for_cards "$app" "$cards" 1 1
 
 e2e_start_app "$app"
 main=$(e2e_main_window)
 
 e2e_keys "$main" alt+f a
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
-e2e_keys "$dialog" ctrl+a
-xdotool type --delay 20 'mycard.png'
-e2e_keys "$dialog" Return
-done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
-e2e_keys "$done_box" Return
-e2e_wait_window_gone "$done_box" 5 || e2e_fail "the success box stayed"
+e2e_save_in_dialog "$dialog" mycard.png
 
 png=$app/mycard.png
 [ -f "$png" ] || e2e_fail "no PNG at $png"

@@ -65,12 +65,7 @@ e2e_keys "$main" alt+f
 sleep 0.2
 xdotool key a
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "no save dialog"
-e2e_keys "$dialog" ctrl+a
-xdotool type --delay 10 "$out/card.png"
-xdotool key Return
-done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
-e2e_keys "$done_box" Return
-e2e_wait_window_gone "$done_box" || e2e_fail "the success box stayed"
+e2e_save_in_dialog "$dialog" "$out/card.png"
 
 # File > 終了(&X).
 e2e_keys "$main" alt+f
