@@ -1,15 +1,12 @@
 // What a memo keystroke costs with large card pages: the whole preview refresh over pages of
 // 1600 x 960 pixels (and, for the bound on the largest picture accepted, 4096 x 4096), once
-// as the program runs it, reading into and decoding into the memory of the last refresh,
-// and once with that memory let go after every refresh, as every refresh once worked.
+// as the program runs it, reading into the memory of the last refresh and decoding only
+// files that changed, and once with that memory let go after every refresh, as every
+// refresh once worked.
 // Besides the times, each reports the page faults per refresh, which do not depend on the
 // load of the machine.
-#include "app/Form1.h"
-#include "common/Constants.h"
+#include "bench/CardScene.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 namespace {
@@ -29,25 +26,6 @@ QImage Page(int width, int height, int seed)
     return picture;
 }
 
-struct Scene {
-    explicit Scene(int pageWidth, int pageHeight)
-    {
-        const QString folder = dir.path() + QLatin1Char('/');
-        Page(pageWidth, pageHeight, 1).save(folder + Constants::CardPage1File, "BMP");
-        Page(pageWidth, pageHeight, 2).save(folder + Constants::CardPage2File, "BMP");
-        Page(267, 267, 3).save(folder + Constants::CardQrFile, "BMP");
-        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
-        form->chk3DSSD->setValue(0);
-        form->txtSDPATH->setText(folder);
-        form->txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-        form->chkBMPUse[0]->setValue(1);
-        form->chkBMPUse[1]->setValue(1);
-    }
-    QTemporaryDir dir;
-    forms::QtPlatform platform;
-    std::unique_ptr<Form1> form;
-};
-
 long MinorFaults()
 {
     rusage usage{};
@@ -57,7 +35,9 @@ long MinorFaults()
 
 void Refreshes(benchmark::State& state, bool keepMemory)
 {
-    Scene scene(int(state.range(0)), int(state.range(1)));
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    CardScene scene(Page(width, height, 1), Page(width, height, 2), Page(267, 267, 3));
     scene.form->RefreshPreview();
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
@@ -91,10 +71,5 @@ BENCHMARK(BM_RefreshWithFreshMemory)->Args({4096, 4096})->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen(argc, argv);
 }

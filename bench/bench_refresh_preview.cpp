@@ -1,13 +1,9 @@
 // The whole preview refresh as a memo keystroke triggers it: the three card files read from
 // disk, marks, the QR thumbnail, both pages, the QR image and three memo lines composed.
-#include "app/Form1.h"
-#include "common/Constants.h"
+#include "bench/CardScene.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstring>
 
 namespace {
@@ -38,26 +34,14 @@ QImage QrPicture(int size)
     return picture;
 }
 
-struct Scene {
-    Scene()
+// Borderless boxes, so that the buffers hold exactly the thumbnails' and the card's pixels.
+struct Scene : CardScene {
+    Scene() : CardScene(CardPicture(400, 240, 1), CardPicture(400, 240, 2), QrPicture(267))
     {
-        const QString folder = dir.path() + QLatin1Char('/');
-        CardPicture(400, 240, 1).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage1File, "BMP");
-        CardPicture(400, 240, 2).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage2File, "BMP");
-        QrPicture(267).convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardQrFile, "BMP");
-        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
         for (forms::PictureBox* box : form->picBMP)
             box->setBorderStyle(0);
         form->picPreview->setBorderStyle(0);
-        form->chk3DSSD->setValue(0);
-        form->txtSDPATH->setText(folder);
-        form->txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-        form->chkBMPUse[0]->setValue(1);
-        form->chkBMPUse[1]->setValue(1);
     }
-    QTemporaryDir dir;
-    forms::QtPlatform platform;
-    std::unique_ptr<Form1> form;
 };
 
 void BM_RefreshPreview(benchmark::State& state)
@@ -74,7 +58,7 @@ BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 void BM_QtPlainReference(benchmark::State& state)
 {
     Scene scene;
-    const QString folder = scene.dir.path() + QLatin1Char('/');
+    const QString folder = scene.folder();
     const QStringList memo{QStringLiteral("QR画像の"), QStringLiteral("余白にメモを"), QStringLiteral("残せます。")};
     const QFont font = scene.form->picPreview->font();
     QImage preview(400, 747, QImage::Format_RGB32);
@@ -107,7 +91,7 @@ BENCHMARK(BM_QtPlainReference)->Unit(benchmark::kMicrosecond)->Repetitions(5)->R
 void BM_ReadFilesAndOneCopy(benchmark::State& state)
 {
     Scene scene;
-    const QString folder = scene.dir.path() + QLatin1Char('/');
+    const QString folder = scene.folder();
     QImage source(400, 747, QImage::Format_RGB32);
     source.fill(Qt::gray);
     QImage target(400, 747, QImage::Format_RGB32);
@@ -129,10 +113,5 @@ BENCHMARK(BM_ReadFilesAndOneCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen(argc, argv);
 }
