@@ -163,9 +163,11 @@ void ComposePreview(Form1& form, CardFiles& files)
 
 void Form1::RefreshPreview()
 {
+    // The folder follows the source choice at once, also in a batch: what start-up writes
+    // to the settings file before its refresh names the folder the choice points at.
+    ResolveSourceFolder(*this);
     if (refreshBatch.defer())
         return;
-    ResolveSourceFolder(*this);
     // imgBMP lets go of the last picture, so that the files are decoded into the same memory.
     imgBMP.Cls();
     CardFiles files(txtSDPATH->text(), cards.files);
