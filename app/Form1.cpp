@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using forms::TwipRect;
 using forms::TwipsToPixels;
@@ -177,49 +178,48 @@ void Form1::Form_Load()
     SafeWrite::RemoveLeftovers(appPaths.settingsFolder);
     SafeWrite::RemoveLeftovers(appPaths.tempFolder);
     InitBrowserPanes();
-    {
-        // Start-up ends with a refresh of its own, once the picture boxes have their final
-        // size; the refreshes that the steps before it ask for (the memo, the settings) join
-        // that one instead of drawing thumbnails that are drawn again.
-        const RefreshBatch::Scope startUp(refreshBatch, [this] { RefreshPreview(); });
-        txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-        intIniSkip = 0;
-        intEndFlag = 1;
-        loadSettingsWithRetry();
-        KeepWindowUsable(*this);
-        SelectCardDrive();
-        txtLOG->hide();
-        WinSockText->hide();
-        modWinSock::StartWinSock(*this);
-        platform.tray.onMouse = [this](int message) {
-            txtLOG_MouseMove(0, 0, static_cast<float>(PixelsToTwips(message)), 0);
-        };
-        modShellNotifyIcon::AddTrayIcon(platform.tray, windowIcon(), QString());
-        modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
-        modStatusBar::CreateStatusBar(*this, QString());
-        modStatusBar::SetStatusText(*this, Tag);
-        Form1_TimerENDFLAG.start();
-        if (anotherInstanceRunning()) {
-            platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
-            intIniSkip = 1;
-            MENU_FILE_END_Click();
-            return;
-        }
-        WebIE[0]->setVisible(false);
-        for (forms::PictureBox* box : picBMP)
-            box->setBorderStyle(0);
-        picBMP[0]->setHeight(2700);
-        picBMP[1]->setHeight(picBMP[0]->Height());
-        picBMP[2]->setHeight(picBMP[0]->Height());
-        picPreview->setBorderStyle(0);
-        picPreview->setWidth(1485);
-        picPreview->setHeight(1485);
-        Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
-        // Watching starts before the window is shown: a card inserted from then on is seen.
-        new LiveCards(*this);
-        show();
-        RefreshPreview();
+    // Start-up ends with a refresh of its own, once the picture boxes have their final size;
+    // the refreshes that the steps before it ask for (the memo, the settings) join that one
+    // instead of drawing thumbnails that are drawn again.
+    std::optional<RefreshBatch::Scope> startUp(std::in_place, refreshBatch, [this] { RefreshPreview(); });
+    txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+    intIniSkip = 0;
+    intEndFlag = 1;
+    loadSettingsWithRetry();
+    KeepWindowUsable(*this);
+    SelectCardDrive();
+    txtLOG->hide();
+    WinSockText->hide();
+    modWinSock::StartWinSock(*this);
+    platform.tray.onMouse = [this](int message) {
+        txtLOG_MouseMove(0, 0, static_cast<float>(PixelsToTwips(message)), 0);
+    };
+    modShellNotifyIcon::AddTrayIcon(platform.tray, windowIcon(), QString());
+    modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
+    modStatusBar::CreateStatusBar(*this, QString());
+    modStatusBar::SetStatusText(*this, Tag);
+    Form1_TimerENDFLAG.start();
+    if (anotherInstanceRunning()) {
+        platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
+        intIniSkip = 1;
+        MENU_FILE_END_Click();
+        return;
     }
+    WebIE[0]->setVisible(false);
+    for (forms::PictureBox* box : picBMP)
+        box->setBorderStyle(0);
+    picBMP[0]->setHeight(2700);
+    picBMP[1]->setHeight(picBMP[0]->Height());
+    picBMP[2]->setHeight(picBMP[0]->Height());
+    picPreview->setBorderStyle(0);
+    picPreview->setWidth(1485);
+    picPreview->setHeight(1485);
+    Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
+    // Watching starts before the window is shown: a card inserted from then on is seen.
+    new LiveCards(*this);
+    show();
+    RefreshPreview();
+    startUp.reset();
     new MemoFitNote(*this);
 }
 
