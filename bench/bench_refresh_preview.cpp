@@ -54,6 +54,20 @@ void BM_RefreshPreview(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A pasted text of many lines: the picture shows about nineteen of them, and every key
+// refreshes with all of them.
+void BM_RefreshWithLongMemo(benchmark::State& state)
+{
+    Scene scene;
+    QString memo;
+    for (int i = 0; i < state.range(0); ++i)
+        memo += QStringLiteral("ギルドメンバー募集中 %1\r\n").arg(i);
+    scene.form->txtQRText->setText(memo);
+    for (auto _ : state)
+        scene.form->RefreshPreview();
+}
+BENCHMARK(BM_RefreshWithLongMemo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // For comparison on the same machine: the same work over Qt's plain reader and QPainter.
 void BM_QtPlainReference(benchmark::State& state)
 {

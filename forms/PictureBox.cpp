@@ -135,7 +135,10 @@ void PictureBox::Print(const QString& line)
     const QFont font = CardFont();
     const QFontMetrics metrics(font);
     fitBufferToWidget();
-    if (!line.isEmpty()) {
+    // A line that starts more than a line's height below the buffer leaves no ink in it;
+    // skipping it spares shaping the thousands of lines of a pasted text on every key.
+    const bool belowBuffer = TwipsToPixels(CurrentY) > m_image.height() + metrics.height();
+    if (!line.isEmpty() && !belowBuffer) {
         QPainter painter(&m_image);
         painter.setFont(font);
         painter.setPen(CardForeColor);

@@ -19,6 +19,24 @@ struct Layout {
 
 class Composition : public CardsTest, public ::testing::WithParamInterface<Layout> {};
 
+// The memo as it must look, drawn independently: each line one font height below the last,
+// from the given row, at column 270.
+QImage ExpectedMemo(QSize size, QRgb background, const QString& memo, int firstRow)
+{
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(background);
+    QPainter painter(&expected);
+    painter.setFont(forms::CardFont());
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(forms::CardFont());
+    int row = firstRow;
+    for (const QString& line : CardRules::MemoLines(memo)) {
+        painter.drawText(QPointF(270, row + metrics.ascent()), line);
+        row += metrics.height();
+    }
+    return expected;
+}
+
 }
 
 TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
@@ -36,19 +54,8 @@ TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
     EXPECT_EQ(preview().copy(0, layout.qrRow, 267, 267), qr());
 
     // The memo, drawn independently at its specified place, must match pixel for pixel.
-    QImage expected(400, layout.height, QImage::Format_RGB32);
-    expected.fill(background());
-    {
-        QPainter painter(&expected);
-        painter.setFont(forms::CardFont());
-        painter.setPen(Qt::black);
-        const QFontMetrics metrics(forms::CardFont());
-        int row = layout.memoRow;
-        for (const QString& line : CardRules::MemoLines(form->txtQRText->Text())) {
-            painter.drawText(QPointF(270, row + metrics.ascent()), line);
-            row += metrics.height();
-        }
-    }
+    const QImage expected =
+        ExpectedMemo(preview().size(), background(), form->txtQRText->Text(), layout.memoRow);
     const QRect memoArea(267, layout.qrRow, 133, 267);
     EXPECT_EQ(preview().copy(memoArea), expected.copy(memoArea));
     EXPECT_FALSE(isBlank(preview().copy(memoArea), background()));
@@ -60,6 +67,20 @@ INSTANTIATE_TEST_SUITE_P(PageChoices, Composition,
                          [](const auto& info) {
                              return "p1_" + std::to_string(info.param.p1) + "_p2_" + std::to_string(info.param.p2);
                          });
+
+// A pasted text of many lines: the lines that reach into the picture are drawn whole, down
+// to the one cut by its bottom edge; those far below cost nothing and change nothing.
+TEST_F(CardsTest, AMemoLongerThanThePictureShowsTheLinesThatReachIt)
+{
+    choosePages(1, 1);
+    QString memo;
+    for (int i = 0; i < 300; ++i)
+        memo += QStringLiteral("%1行目 ギルドメンバー募集中gjpqy\r\n").arg(i);
+    form->txtQRText->setText(memo);
+    const QRect memoArea(267, 480, 133, 267);
+    EXPECT_EQ(preview().copy(memoArea), ExpectedMemo(preview().size(), background(), memo, 482).copy(memoArea));
+    EXPECT_FALSE(isBlank(preview().copy(267, 740, 133, 7), background()));
+}
 
 TEST_F(CardsTest, SwitchingOnePageOffAndOnMovesQrAndMemo)
 {
