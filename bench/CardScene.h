@@ -1,12 +1,11 @@
 #pragma once
 // What the preview benchmarks share: a window over a folder holding the three card files,
-// with both pages chosen and a three-line memo, and a main that runs them offscreen.
+// with both pages chosen and a three-line memo.
 #include "app/Form1.h"
+#include "bench/RunOffscreen.h"
 #include "common/Constants.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <memory>
 
 struct CardScene {
@@ -30,13 +29,3 @@ struct CardScene {
     forms::QtPlatform platform;
     std::unique_ptr<Form1> form;
 };
-
-inline int RunOffscreen(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

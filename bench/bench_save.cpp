@@ -1,6 +1,7 @@
 // The save path of the save-as command: the preview written to the temporary bitmap,
 // loaded again and written as PNG. Also the PNG encoding alone, against Qt's own writer
 // (libpng with zlib level 6) as the size and speed reference.
+#include "bench/RunOffscreen.h"
 #include "common/SafeWrite.h"
 #include "export/PngEncoder.h"
 #include "export/SaveFiles.h"
@@ -8,13 +9,11 @@
 #include "export/BmpToPng.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -221,10 +220,5 @@ BENCHMARK(BM_EncodeQtZlib6)->Apply(Repeated)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen(argc, argv);
 }
