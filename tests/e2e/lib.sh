@@ -213,6 +213,9 @@ e2e_copy_card() {
   if warning=$(e2e_wait_window '^Mosaiko$' 2); then
     e2e_keys "$warning" Return
     e2e_wait_window_gone "$warning" 5
+    # What the program noticed meanwhile it takes up a moment after the box has closed; a
+    # new box before then would put it off again.
+    sleep 1
     return 1
   fi
   e2e_clipboard_has_png
