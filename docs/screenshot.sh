@@ -14,7 +14,4 @@ printf '3dssdcard=0\r\nsdpath=%s/\r\nbmpuse1=1\r\nbmpuse2=1\r\n' "$samples" >"$d
 E2E_SCREEN=1024x800x24 e2e_start_x
 e2e_start_app "$dir"
 main=$(e2e_main_window)
-frame=$(xwininfo -tree -id "$main" | awk '/Parent window id:/ { print $4 }')
-sleep 0.5
-e2e_screenshot "$OUTPUT" "$frame"
-echo "Screenshot written to $OUTPUT"
+e2e_screenshot_framed "$OUTPUT" "$main"

@@ -7,15 +7,6 @@ source "$(dirname "$0")/../tests/e2e/lib.sh"
 DOCS=$(cd "$(dirname "$0")" && pwd)
 OUT=$(readlink -f "${2:-$DOCS}")
 
-# The window of id $1 with the frame the window manager gives it, into file $2.
-shoot() {
-  local frame
-  frame=$(xwininfo -tree -id "$1" | awk '/Parent window id:/ { print $4 }')
-  sleep 0.5
-  e2e_screenshot "$2" "$frame"
-  echo "Screenshot written to $2"
-}
-
 samples=$E2E_TMP/samples
 "$DOCS/../samples/make-samples.sh" "$samples" >/dev/null
 dir=$(e2e_make_app_dir)
@@ -24,11 +15,11 @@ printf '3dssdcard=0\r\nsdpath=%s/\r\nbmpuse1=1\r\nbmpuse2=0\r\n' "$samples" >"$d
 E2E_SCREEN=1024x800x24 e2e_start_x
 e2e_start_app "$dir"
 main=$(e2e_main_window)
-shoot "$main" "$OUT/captions.png"
+e2e_screenshot_framed "$OUT/captions.png" "$main"
 
 e2e_keys "$main" alt+f a
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
-shoot "$dialog" "$OUT/save-dialog-ja.png"
+e2e_screenshot_framed "$OUT/save-dialog-ja.png" "$dialog"
 e2e_keys "$dialog" Return
 done_box=$(e2e_wait_window '^Mosaiko$') || e2e_fail "no box after saving"
 e2e_keys "$done_box" Return
@@ -39,7 +30,7 @@ e2e_keys "$main" alt+f a
 dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
 e2e_keys "$dialog" Return
 question=$(e2e_wait_window ' - 上書き確認$') || e2e_fail "no overwrite question"
-shoot "$question" "$OUT/question-ja.png"
+e2e_screenshot_framed "$OUT/question-ja.png" "$question"
 e2e_keys "$question" Escape
 e2e_wait_window_gone "$question" 5 || e2e_fail "the question stayed"
 

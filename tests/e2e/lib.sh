@@ -191,6 +191,17 @@ e2e_settings_for_cards() {
     >"$1/Mosaiko.ini"
 }
 
+# Starts the program from a new application folder ($app) whose settings show a new card
+# folder ($cards) holding the test cards, page 1 ticked as $1 and page 2 as $2; sets $main.
+e2e_start_on_cards() {
+  app=$(e2e_make_app_dir)
+  cards=$E2E_TMP/cards
+  e2e_make_cards "$cards"
+  e2e_settings_for_cards "$app" "$cards" "$1" "$2"
+  e2e_start_app "$app"
+  main=$(e2e_main_window)
+}
+
 # Saves under name $2 in the open save dialog $1, then closes the success box.
 e2e_save_in_dialog() {
   local done_box
@@ -223,6 +234,15 @@ e2e_copy_card() {
 
 # Takes a screenshot of the whole screen, or of window $2, into file $1.
 e2e_screenshot() { import -window "${2:-root}" "$1"; }
+
+# Takes a screenshot of window $2 with the frame the window manager gives it into file $1.
+e2e_screenshot_framed() {
+  local frame
+  frame=$(xwininfo -tree -id "$2" | awk '/Parent window id:/ { print $4 }')
+  sleep 0.5
+  e2e_screenshot "$1" "$frame"
+  echo "Screenshot written to $1"
+}
 
 # Fails with message $2 unless command "${@:3}" succeeds.
 e2e_check() {

@@ -3,14 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_x
-app=$(e2e_make_app_dir)
-cards=$E2E_TMP/cards
-mkdir -p "$cards"
-e2e_make_cards "$cards"
-e2e_settings_for_cards "$app" "$cards" 1 0
-
-e2e_start_app "$app"
-main=$(e2e_main_window)
+e2e_start_on_cards 1 0
 
 e2e_keys "$main" ctrl+shift+c
 e2e_until e2e_clipboard_has_png || e2e_fail "no image on the clipboard after Ctrl+Shift+C"
