@@ -21,6 +21,8 @@ export TMPDIR=$E2E_TMP/tmp
 mkdir -p "$HOME" "$TMPDIR"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# No session bus: one started on the program's behalf would outlive the test.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
 
@@ -34,14 +36,18 @@ e2e_fail() {
   exit 1
 }
 
+# Ends what the test started and removes its folder; a process or file left behind fails the test.
 e2e_cleanup() {
   local status=$?
   local i pid
+  set +e
   # Newest first, so that the programs end before their window manager and X server.
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
     kill "$pid" 2>/dev/null || continue
-    e2e_wait_exit "$pid" 2 || kill -9 "$pid" 2>/dev/null || true
+    e2e_wait_exit "$pid" 2 && continue
+    kill -9 "$pid" 2>/dev/null
+    e2e_wait_exit "$pid" 5 || { e2e_log "FAIL: process $pid outlived the test"; status=1; }
   done
   # A sanitized build reports its findings on the program's error output.
   if grep -lE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP"/program-*.log >/dev/null 2>&1; then
@@ -53,7 +59,7 @@ e2e_cleanup() {
       [ -s "$log" ] && { e2e_log "--- $(basename "$log")"; cat "$log" >&2; }
     done
   fi
-  rm -rf "$E2E_TMP"
+  rm -rf "$E2E_TMP" || { e2e_log "FAIL: could not remove $E2E_TMP"; status=1; }
   exit $status
 }
 trap e2e_cleanup EXIT

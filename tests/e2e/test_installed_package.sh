@@ -16,6 +16,17 @@ USER_HOME=
 INSTALLED=
 apt_quiet() { DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=300 "$@"; }
 
+user_has_no_processes() { ! pgrep -u "$USER_NAME"; }
+
+# Ends every process of the test user, then removes the user and its home; fails when either stays.
+remove_user() {
+  getent passwd "$USER_NAME" >/dev/null || return 0
+  pkill -KILL -u "$USER_NAME"
+  e2e_until user_has_no_processes || e2e_log "still running as $USER_NAME: $(pgrep -a -u "$USER_NAME")"
+  userdel --remove "$USER_NAME" >"$E2E_TMP/userdel.log" 2>&1
+  ! getent passwd "$USER_NAME" >/dev/null && [ ! -e "$USER_HOME" ]
+}
+
 # The program is stopped before its package goes; the lib's cleanup follows.
 package_cleanup() {
   local status=$?
@@ -24,7 +35,7 @@ package_cleanup() {
     kill "$E2E_APP_PID" 2>/dev/null && e2e_wait_exit "$E2E_APP_PID" 5
   fi
   [ -n "$INSTALLED" ] && { apt_quiet purge mosaiko >"$E2E_TMP/purge.log" 2>&1 || e2e_log "could not remove the package"; }
-  [ -n "$USER_HOME" ] && userdel --remove "$USER_NAME" 2>/dev/null
+  remove_user || { e2e_log "FAIL: the user $USER_NAME or its home outlived the test"; status=1; }
   (exit $status)
   e2e_cleanup
 }
@@ -40,8 +51,8 @@ for needed in xdg-utils fonts-ipafont-gothic qt6-translations-l10n; do
   dpkg-deb -f "$deb" Depends | grep -qw "$needed" || e2e_fail "the package does not depend on $needed"
 done
 
-useradd --create-home --shell /bin/bash "$USER_NAME" || e2e_fail "could not create a user"
-USER_HOME=$(getent passwd "$USER_NAME" | cut -d: -f6)
+USER_HOME=/home/$USER_NAME
+useradd --create-home --home-dir "$USER_HOME" --shell /bin/bash "$USER_NAME" || e2e_fail "could not create a user"
 as_user() { setpriv --reuid "$USER_NAME" --regid "$USER_NAME" --init-groups "$@"; }
 as_user mkdir -p "$USER_HOME/Pictures" "$USER_HOME/cards" "$USER_HOME/.run"
 chmod 0700 "$USER_HOME/.run"
@@ -51,9 +62,10 @@ chown -R "$USER_NAME:" "$USER_HOME/cards"
 e2e_start_x
 
 # Starts the installed program as the user, from the desktop's path, with a clean environment.
+# No session bus: one started for the user would outlive the program and keep the user.
 start_installed() {
   as_user env -i PATH=/usr/bin:/bin HOME="$USER_HOME" USER="$USER_NAME" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-    XDG_RUNTIME_DIR="$USER_HOME/.run" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    XDG_RUNTIME_DIR="$USER_HOME/.run" DBUS_SESSION_BUS_ADDRESS=disabled: ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
     ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     Mosaiko >>"$E2E_TMP/program-installed-$1.log" 2>&1 &
   E2E_APP_PID=$!
