@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
@@ -166,7 +167,7 @@ TEST(MainWindow, MenusWithAccessKeysSeparatorsAndF1)
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(f.txtQRText, Qt::Key_F1);
-    QTRY_COMPARE(help.count(), 1);
+    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return help.count(); }, 1));
 
     QSignalSpy end(f.MENU_FILE_END, &QAction::triggered);
     f.MENU_FILE_END->trigger();

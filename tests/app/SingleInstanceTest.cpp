@@ -1,4 +1,5 @@
 #include "app/SingleInstance.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 
@@ -119,7 +120,7 @@ TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)
     LoadedForm second(folder.exePath());
     ASSERT_EQ(second.scripted.messages.shown.size(), 1u);
     EXPECT_EQ(second.scripted.messages.shown.front().prompt, QStringLiteral("既に起動しています。"));
-    QTRY_VERIFY_WITH_TIMEOUT(first.form.isVisible(), 5000);
+    ASSERT_TRUE(testsupport::Eventually([&] { return first.form.isVisible(); }));
     EXPECT_FALSE(first.form.isMinimized());
     EXPECT_FALSE(second.form.isVisible());
 }

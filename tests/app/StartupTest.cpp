@@ -2,6 +2,7 @@
 #include "common/Constants.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Version.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,7 +17,7 @@ TEST(Startup, CaptionIsTheVersionTagAndAppPathEndsInSeparator)
     ScriptedPlatform scripted;
     Form1 form(scripted.platform, folder.exePath());
     form.Form_Load();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mosaiko Version 0.0.2"));
+    EXPECT_EQ(form.windowTitle(), testsupport::ExpectedVersionTag());
     EXPECT_EQ(form.Tag, form.windowTitle());
     EXPECT_EQ(form.strAppPath, folder.path() + QLatin1Char('/'));
     EXPECT_TRUE(form.isVisible());

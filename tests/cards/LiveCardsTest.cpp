@@ -1,5 +1,6 @@
 #include "cards/LiveCards.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/Eventually.h"
 
 #include <QDialog>
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testsupport::Eventually;
+using testsupport::EventuallyEqual;
 using testsupport::TempFolder;
 
 namespace {
@@ -34,16 +37,16 @@ protected:
 TEST_F(LiveCardsTest, CardFilesFollowWithoutAClick)
 {
     writeCard(empty);
-    QTRY_COMPARE_WITH_TIMEOUT(mark(1), Constants::MarkPresent, 5000);
+    ASSERT_TRUE(EventuallyEqual([&] { return mark(1); }, Constants::MarkPresent));
     EXPECT_EQ(mark(2), Constants::MarkPresent);
-    QTRY_VERIFY_WITH_TIMEOUT(previewShowsPage1(), 5000);
+    ASSERT_TRUE(Eventually([&] { return previewShowsPage1(); }));
 
     // Rewritten in place, as the game exports the next card.
     testsupport::SaveBmp(page1(7), empty.file(Constants::CardPage1File));
-    QTRY_VERIFY_WITH_TIMEOUT(previewShowsPage1(7), 5000);
+    ASSERT_TRUE(Eventually([&] { return previewShowsPage1(7); }));
 
     QFile::remove(empty.file(Constants::CardQrFile));
-    QTRY_COMPARE_WITH_TIMEOUT(mark(2), Constants::MarkMissing, 5000);
+    ASSERT_TRUE(EventuallyEqual([&] { return mark(2); }, Constants::MarkMissing));
     EXPECT_TRUE(isBlank(preview(), background()));
 }
 
@@ -55,13 +58,13 @@ TEST_F(LiveCardsTest, AFolderThatIsNotThereYetIsNoticedWhenItComes)
     ASSERT_EQ(mark(0), Constants::MarkMissing);
 
     ASSERT_TRUE(QDir().mkpath(deep));
-    QTRY_COMPARE_WITH_TIMEOUT(mark(0), Constants::MarkPresent, 5000);
+    ASSERT_TRUE(EventuallyEqual([&] { return mark(0); }, Constants::MarkPresent));
     TempFolder copyFrom;
     writeCard(copyFrom);
     for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
         ASSERT_TRUE(QFile::copy(copyFrom.file(name), deep + QLatin1Char('/') + name));
-    QTRY_COMPARE_WITH_TIMEOUT(mark(1), Constants::MarkPresent, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(mark(2), Constants::MarkPresent, 5000);
+    ASSERT_TRUE(EventuallyEqual([&] { return mark(1); }, Constants::MarkPresent));
+    EXPECT_TRUE(EventuallyEqual([&] { return mark(2); }, Constants::MarkPresent));
 }
 
 TEST_F(LiveCardsTest, WaitsWhileADialogIsOpen)
@@ -76,7 +79,7 @@ TEST_F(LiveCardsTest, WaitsWhileADialogIsOpen)
     EXPECT_EQ(mark(1), Constants::MarkMissing);
 
     question.close();
-    QTRY_COMPARE_WITH_TIMEOUT(mark(1), Constants::MarkPresent, 5000);
+    EXPECT_TRUE(EventuallyEqual([&] { return mark(1); }, Constants::MarkPresent));
 }
 
 TEST_F(LiveCardsTest, AnInsertedCardIsChosenInTheDriveList)
@@ -95,14 +98,15 @@ TEST_F(LiveCardsTest, AnInsertedCardIsChosenInTheDriveList)
 
     mounts << forms::Volume(volume.path() + QLatin1Char('/'));
     live->VolumesChanged();
-    QTRY_COMPARE_WITH_TIMEOUT(form->driveSD->MountPoint(form->driveSD->ListIndex()), mounts.last().mountPoint, 5000);
+    const auto chosen = [&] { return form->driveSD->MountPoint(form->driveSD->ListIndex()); };
+    ASSERT_TRUE(EventuallyEqual(chosen, mounts.last().mountPoint));
     EXPECT_EQ(form->txtSDPATH->text(), game);
     EXPECT_EQ(mark(1), Constants::MarkPresent);
     EXPECT_TRUE(previewShowsPage1());
 
     mounts.removeLast();
     live->VolumesChanged();
-    QTRY_COMPARE_WITH_TIMEOUT(mark(0), Constants::MarkMissing, 5000);
+    ASSERT_TRUE(EventuallyEqual([&] { return mark(0); }, Constants::MarkMissing));
     EXPECT_EQ(form->driveSD->ListCount(), 1);
 }
 

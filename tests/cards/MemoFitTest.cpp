@@ -2,10 +2,11 @@
 #include "cards/MemoFit.h"
 #include "desktop/StatusBar.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/Version.h"
 
 namespace {
 
-const QString Tag = QStringLiteral("Mosaiko Version 0.0.2");
+const QString Tag = testsupport::ExpectedVersionTag();
 const QString Note = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
 
 QString lines(int count, const QString& line)

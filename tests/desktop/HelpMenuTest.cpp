@@ -1,8 +1,10 @@
 #include "app/Form1.h"
 #include "desktop/HelpMenu.h"
 #include "forms/MousePointer.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Version.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,7 +16,7 @@ using testsupport::TempFolder;
 
 namespace {
 
-const QString Tag = QStringLiteral("Mosaiko Version 0.0.2");
+const QString Tag = testsupport::ExpectedVersionTag();
 
 // Answers as told and notes the pointer while the desktop has the document.
 class Opener : public forms::DocumentOpener {
@@ -125,7 +127,7 @@ TEST(HelpMenu, F1OpensTheReadMeLikeTheMenuItem)
     h.form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(h.form.get()));
     QTest::keyClick(h.form.get(), Qt::Key_F1);
-    QTRY_COMPARE(h.opener.opened.size(), 1u);
+    ASSERT_TRUE(testsupport::EventuallyEqual([&] { return h.opener.opened.size(); }, 1u));
     EXPECT_EQ(h.opener.opened[0], QUrl::fromLocalFile(h.appFolder + QStringLiteral("/ReadMe.txt")));
 }
 

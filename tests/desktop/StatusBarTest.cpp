@@ -2,6 +2,7 @@
 #include "desktop/StatusBar.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Version.h"
 
 #include <QStatusBar>
 #include <QTest>
@@ -13,7 +14,7 @@ using testsupport::TempFolder;
 namespace {
 
 const QString Tab = QStringLiteral("\t");
-const QString Tag = QStringLiteral("Mosaiko Version 0.0.2");
+const QString Tag = testsupport::ExpectedVersionTag();
 
 // The module keeps its state for the whole run; every test starts from a fresh one.
 class StatusBar : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "desktop/TrayIcon.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Version.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -15,7 +16,7 @@ using testsupport::TempFolder;
 
 namespace {
 
-const QString Tag = QStringLiteral("Mosaiko Version 0.0.2");
+const QString Tag = testsupport::ExpectedVersionTag();
 
 struct Started {
     TempFolder folder;

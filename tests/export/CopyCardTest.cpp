@@ -1,4 +1,5 @@
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/Eventually.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -83,15 +84,15 @@ TEST_F(CopyCard, FileMenuKeys)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), form->txtQRText->toPlainText());
 
     QTest::keyClick(form->txtQRText, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    ASSERT_TRUE(testsupport::Eventually([] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }));
     EXPECT_EQ(clipboardImage(), form->picPreview->Image());
 
     scripted.saveDialog.answers.clear();
     QTest::keyClick(form->txtQRText, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(scripted.saveDialog.asked.size(), 1u);
+    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return scripted.saveDialog.asked.size(); }, 1u));
 
     QTest::keyClick(form->txtQRText, Qt::Key_Q, Qt::ControlModifier);
-    QTRY_COMPARE(form->intEndFlag, 0);
+    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return form->intEndFlag; }, 0));
     QSignalSpy finished(form.get(), &Form1::UnloadFinished);
     EXPECT_TRUE(form->Unloaded() || finished.wait(2000));
 }

@@ -4,6 +4,7 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ using testsupport::TempFolder;
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
-const QString DialogTitle = QStringLiteral("プレビューのギルドカード画像に名前を付けて保存 - Mosaiko Version 0.0.2");
+const QString DialogTitle = QStringLiteral("プレビューのギルドカード画像に名前を付けて保存 - ") + testsupport::ExpectedVersionTag();
 const QString PngFailed = QStringLiteral("PNGの変換に失敗しました。");
 const QString BmpFailed = QStringLiteral("BMPの保存に失敗しました。");
 const QString Saved = QStringLiteral("保存しました。");

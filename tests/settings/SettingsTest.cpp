@@ -3,6 +3,7 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"
+#include "tests/support/Version.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ const QString DefaultMemo = QStringLiteral("QR画像の\r\n余白にメモを\r\
 const QString WriteErrorTitle = QStringLiteral("設定ファイル作成エラー - Mosaiko");
 const QString WriteError = QStringLiteral("設定ファイルを作成できません。");
 const QString SkipWarning = QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。");
+const QByteArray Banner = (QStringLiteral(";---") + testsupport::ExpectedVersionTag() + QStringLiteral(" 設定ファイル")).toUtf8();
 
 // One run of the program over an application folder.
 struct ProgramRun : testsupport::LoadedForm {
@@ -48,11 +50,11 @@ struct ProgramRun : testsupport::LoadedForm {
     }
 };
 
-QByteArray Lines(std::initializer_list<const char*> lines)
+QByteArray Lines(std::initializer_list<QByteArrayView> lines)
 {
     QByteArray bytes;
-    for (const char* line : lines)
-        bytes += QByteArray(line) + "\r\n";
+    for (QByteArrayView line : lines)
+        bytes.append(line).append("\r\n");
     return bytes;
 }
 
@@ -80,8 +82,7 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
     form.txtQRText->setText(QStringLiteral("一行目\r\n二行目 "));
     form.intLogSave = -3;
     form.SaveSettings();
-    const QByteArray expected = QStringLiteral(
-        ";---Mosaiko Version 0.0.2 設定ファイル\r\n"
+    const QByteArray expected = Banner + "\r\n" + QStringLiteral(
         "window_x=1500\r\n"
         "window_y=750\r\n"
         "window_w=9000\r\n"
@@ -93,8 +94,7 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
         "sdpath=/media/カード/\r\n"
         "bmpuse1=1\r\n"
         "bmpuse2=2\r\n"
-        "qrtext=一行目\t二行目 \r\n"
-        ";---Mosaiko Version 0.0.2 設定ファイル\r\n").toUtf8();
+        "qrtext=一行目\t二行目 \r\n").toUtf8() + Banner + "\r\n";
     EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), expected);
     EXPECT_TRUE(run.scripted.messages.shown.empty());
 }
@@ -423,10 +423,10 @@ TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
 {
     TempFolder folder;
     folder.write(QStringLiteral("Mosaiko.ini"),
-                 Lines({";---Mosaiko Version 0.0.2 設定ファイル", "window_x=1500", "window_y=750", "window_w=9000",
+                 Lines({Banner, "window_x=1500", "window_y=750", "window_w=9000",
                         "window_h=6000", "window_mode=0", "logsave=1", "drivesd=40", "3dssdcard=0",
                         "sdpath=/media/sd/", "bmpuse1=1", "bmpuse2=9", "qrtext=a\tb",
-                        ";---Mosaiko Version 0.0.2 設定ファイル"}));
+                        Banner}));
     ProgramRun run(folder.exePath());
     Form1& form = run.form;
     EXPECT_TRUE(run.scripted.messages.shown.empty());
