@@ -7,11 +7,12 @@ set -euo pipefail
 
 E2E_PROGRAM=${1:?usage: test_*.sh <path-to-built-Mosaiko>}
 E2E_PROGRAM=$(readlink -f "$E2E_PROGRAM")
+# The version tag of the build under test, from the project version in its CMake cache.
+E2E_CAPTION="Mosaiko Version $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$(dirname "$E2E_PROGRAM")/CMakeCache.txt")"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mosaiko-e2e.XXXXXX")
 E2E_PIDS=()
 E2E_APP_DIR=
 E2E_APP_PID=
-E2E_CAPTION="Mosaiko Version 0.0.2"
 
 # Keep the program away from the user's own settings, runtime and temporary folders.
 export HOME=$E2E_TMP/home
@@ -193,7 +194,7 @@ e2e_make_cards() {
 # Settings in application folder $1 that show card folder $2 with page 1 ticked as $3 and
 # page 2 as $4.
 e2e_settings_for_cards() {
-  printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$2/" "bmpuse1=$3" "bmpuse2=$4" \
+  printf '%s\r\n' ";---$E2E_CAPTION 設定ファイル" '3dssdcard=0' "sdpath=$2/" "bmpuse1=$3" "bmpuse2=$4" \
     >"$1/Mosaiko.ini"
 }
 

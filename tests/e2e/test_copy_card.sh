@@ -10,7 +10,7 @@ e2e_until e2e_clipboard_has_png || e2e_fail "no image on the clipboard after Ctr
 xclip -selection clipboard -t image/png -o >"$E2E_TMP/clip.png"
 
 e2e_keys "$main" ctrl+s
-dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "Ctrl+S did not open the save dialog"
+dialog=$(e2e_wait_window " - ${E2E_CAPTION}\$") || e2e_fail "Ctrl+S did not open the save dialog"
 e2e_save_in_dialog "$dialog" saved.png
 
 [ "$(identify -format '%wx%h' "$E2E_TMP/clip.png")" = 400x507 ] ||

@@ -89,7 +89,7 @@ printf '%s\r\n' '3dssdcard=0' "sdpath=$USER_HOME/cards/" 'bmpuse1=1' 'bmpuse2=1'
 start_installed 2
 main=$(e2e_main_window)
 e2e_keys "$main" alt+f a
-dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
+dialog=$(e2e_wait_window " - ${E2E_CAPTION}\$") || e2e_fail "the save dialog did not open"
 e2e_save_in_dialog "$dialog" mycard.png
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end after saving"

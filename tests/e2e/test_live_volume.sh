@@ -14,7 +14,7 @@ card=$E2E_TMP/sdcard
 game="$card/private/Nintendo 3DS/app/ASJJ"
 mkdir -p "$game"
 e2e_make_cards "$game"
-printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=1' 'bmpuse1=1' 'bmpuse2=0' >"$app/Mosaiko.ini"
+printf '%s\r\n' ";---$E2E_CAPTION 設定ファイル" '3dssdcard=1' 'bmpuse1=1' 'bmpuse2=0' >"$app/Mosaiko.ini"
 
 e2e_start_x
 # Removable volumes appear under /media; a private, empty /media keeps the host's out.

@@ -6,7 +6,7 @@ e2e_start_x
 e2e_start_on_cards 1 1
 
 e2e_keys "$main" alt+f a
-dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "the save dialog did not open"
+dialog=$(e2e_wait_window " - ${E2E_CAPTION}\$") || e2e_fail "the save dialog did not open"
 e2e_save_in_dialog "$dialog" mycard.png
 
 png=$app/mycard.png

@@ -16,7 +16,7 @@ e2e_find_window_once ' - Mosaiko$' >/dev/null && e2e_fail "a box came up at the 
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
 [ "$(grep -c $'\r$' "$app/Mosaiko.ini")" = 14 ] || e2e_fail "the file does not hold fourteen CR LF lines"
-[ "$(ini_line "$app" 1)" = ";---Mosaiko Version 0.0.2 設定ファイル" ] || e2e_fail "first line: $(ini_line "$app" 1)"
+[ "$(ini_line "$app" 1)" = ";---$E2E_CAPTION 設定ファイル" ] || e2e_fail "first line: $(ini_line "$app" 1)"
 [ "$(ini_line "$app" 13)" = $'qrtext=QR画像の\t余白にメモを\t残せます。' ] || e2e_fail "memo line: $(ini_line "$app" 13)"
 
 # Maximized by the file: the geometry lines become the normal bounds and are written back.

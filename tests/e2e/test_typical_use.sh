@@ -64,7 +64,7 @@ thumbnails_fill_their_boxes
 e2e_keys "$main" alt+f
 sleep 0.2
 xdotool key a
-dialog=$(e2e_wait_window ' - Mosaiko Version 0\.0\.2$') || e2e_fail "no save dialog"
+dialog=$(e2e_wait_window " - ${E2E_CAPTION}\$") || e2e_fail "no save dialog"
 e2e_save_in_dialog "$dialog" "$out/card.png"
 
 # File > 終了(&X).
