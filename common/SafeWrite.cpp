@@ -8,7 +8,6 @@
 #include <charconv>
 #include <fcntl.h>
 #include <filesystem>
-#include <iterator>
 #include <optional>
 #include <signal.h>
 #include <string>
@@ -44,13 +43,13 @@ std::string temporaryName(const fs::path& folder)
 
 // The protected_symlinks rule: a link is followed when it is this user's own, when its folder
 // is not both world-writable and sticky, or when the folder's owner made it.
-bool mayFollow(const struct stat& link, const fs::path& folder)
+bool mayFollow(const struct stat& entry, const fs::path& folder)
 {
     struct stat parent {};
     if (::stat(folder.c_str(), &parent) != 0)
         return false;
     const bool shared = (parent.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return link.st_uid == ::geteuid() || !shared || link.st_uid == parent.st_uid;
+    return entry.st_uid == ::geteuid() || !shared || entry.st_uid == parent.st_uid;
 }
 
 // The path with every link on it resolved as the kernel resolves it under that rule; none
@@ -59,7 +58,8 @@ std::optional<fs::path> followedPath(const fs::path& path)
 {
     std::error_code error;
     fs::path done = path.is_absolute() ? fs::path("/") : fs::current_path(error);
-    std::vector<fs::path> rest(path.relative_path().begin(), path.relative_path().end());
+    const fs::path relative = path.relative_path();
+    std::vector<fs::path> rest(relative.begin(), relative.end());
     std::reverse(rest.begin(), rest.end());
     int links = 0;
     while (!error && !rest.empty()) {
@@ -83,7 +83,8 @@ std::optional<fs::path> followedPath(const fs::path& path)
         if (target.is_absolute())
             done = "/";
         const fs::path inTarget = target.relative_path();
-        rest.insert(rest.end(), std::make_reverse_iterator(inTarget.end()), std::make_reverse_iterator(inTarget.begin()));
+        const std::vector<fs::path> parts(inTarget.begin(), inTarget.end());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
     }
     if (error)
         return std::nullopt;

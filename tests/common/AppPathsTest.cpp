@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <iostream>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using testsupport::FolderBelowAFile;
 using testsupport::TempFolder;
@@ -107,17 +109,21 @@ TEST(AppPaths, FallbacksOfAnInstalledCopy)
         EXPECT_EQ(AppPaths::ForProgramFolder(unwritable).tempFolder, user.cache() + "/Mosaiko/");
     }
     {
-        SCOPED_TRACE("a runtime folder that is not the user's alone: temporary files go to a private folder in the cache");
+        SCOPED_TRACE("in the temporary folder a link, which anybody can put there, stands for the runtime folder");
         UserFolders user;
-        ASSERT_TRUE(QFile::setPermissions(user.runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                             QFileDevice::ExeOwner | QFileDevice::WriteOther |
-                                                             QFileDevice::ReadOther | QFileDevice::ExeOther));
+        TempFolder tmp;
+        TempFolder linkedTo;
+        user.set("TMPDIR", tmp.path());
+        qunsetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(QFile::setPermissions(linkedTo.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(QFile::link(linkedTo.path(), tmp.file("runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))));
         const AppPaths paths = AppPaths::ForProgramFolder(unwritable);
         EXPECT_EQ(paths.tempFolder, user.cache() + "/Mosaiko/");
         EXPECT_EQ(QFile::permissions(paths.tempFolder),
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
                       QFileDevice::WriteUser | QFileDevice::ExeUser);
-        EXPECT_TRUE(NoEntries(user.runtime()));
+        EXPECT_TRUE(NoEntries(linkedTo.path()));
     }
 }
 
