@@ -40,25 +40,25 @@ for name in "$USER_NAME" "$OTHER_NAME"; do
   MADE_USERS+=("$name")
 done
 USER_HOME=$(getent passwd "$USER_NAME" | cut -d: -f6)
-as() { local who=$1; shift; setpriv --reuid "$who" --regid "$who" --init-groups "$@"; }
+run_as() { local who=$1; shift; setpriv --reuid "$who" --regid "$who" --init-groups "$@"; }
 sysctl -q -w fs.protected_symlinks=1 || e2e_fail "could not switch fs.protected_symlinks on"
 
-as "$USER_NAME" mkdir -m 0700 "$USER_HOME/.run"
-[ -s "$USER_HOME/.bashrc" ] || as "$USER_NAME" sh -c 'echo "export EDITOR=vi" >"$HOME/.bashrc"'
+run_as "$USER_NAME" mkdir -m 0700 "$USER_HOME/.run"
+[ -s "$USER_HOME/.bashrc" ] || run_as "$USER_NAME" sh -c "echo 'export EDITOR=vi' >'$USER_HOME/.bashrc'"
 cp "$USER_HOME/.bashrc" "$E2E_TMP/bashrc.before"
 
 chmod 0711 "$E2E_TMP"
 shared=$(e2e_make_app_dir shared)
 chmod 1777 "$shared"
-as "$OTHER_NAME" ln -s "$USER_HOME/.bashrc" "$shared/Mosaiko.ini"
-as "$OTHER_NAME" ln -s "$USER_HOME/planted.html" "$shared/aboutblank.html"
+run_as "$OTHER_NAME" ln -s "$USER_HOME/.bashrc" "$shared/Mosaiko.ini"
+run_as "$OTHER_NAME" ln -s "$USER_HOME/planted.html" "$shared/aboutblank.html"
 
 e2e_start_x
 
 # Starts the program in folder $1 as the user, with a clean environment.
 start_as_user() {
   E2E_APP_DIR=$1
-  as "$USER_NAME" env -i PATH=/usr/bin:/bin HOME="$USER_HOME" USER="$USER_NAME" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+  run_as "$USER_NAME" env -i PATH=/usr/bin:/bin HOME="$USER_HOME" USER="$USER_NAME" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     XDG_RUNTIME_DIR="$USER_HOME/.run" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
     ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     "$1/Mosaiko" >>"$E2E_TMP/program-$$-$2.log" 2>&1 &
