@@ -165,8 +165,9 @@ struct BindMount {
     bool mounted = QProcess::execute(QStringLiteral("bindfs"), {source.path(), point.path()}) == 0;
     ~BindMount()
     {
-        if (mounted)
+        if (mounted) {
             EXPECT_EQ(QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), point.path()}), 0);
+        }
     }
     bool hasTmpfile() const
     {
