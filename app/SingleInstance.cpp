@@ -1,11 +1,13 @@
 #include "app/SingleInstance.h"
 
+#include "common/AppPaths.h"
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QWidget>
 
 namespace {
@@ -29,9 +31,12 @@ SingleInstance::SingleInstance(const QString& folder, const QString& key, QObjec
 
 SingleInstance::~SingleInstance() = default;
 
+// A lock in a folder that another account made or can write is no lock: that account can
+// delete it, and Qt's folder in /tmp can be made by anyone.
 QString SingleInstance::RuntimeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = PrivateRuntimeFolder();
+    return QDir::cleanPath(runtime.isEmpty() ? PrivateCacheFolder() : runtime);
 }
 
 QString SingleInstance::KeyOf(const QString& exePath)

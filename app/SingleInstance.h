@@ -18,7 +18,8 @@ public:
     // this copy of the program.
     SingleInstance(const QString& folder, const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
-    // The user's runtime folder, and a key made from the executable's path.
+    // The user's private runtime folder (else a private one in the user's cache), and a key
+    // made from the executable's path.
     static QString RuntimeFolder();
     static QString KeyOf(const QString& exePath);
 

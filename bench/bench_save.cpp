@@ -9,6 +9,7 @@
 #include "export/BmpToPng.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -172,11 +173,15 @@ void BM_LoadBitmap(benchmark::State& state)
         modImgCtl::DeleteDIB(modImgCtl::BMPtoDIB(bmp));
 }
 
-// Beside the target, then renamed into place (with the flush to disk that this includes).
+// Beside the target, then renamed into place (with the flush to disk that this includes), in
+// a folder holding the given number of other files: each write looks through the folder for
+// leftovers of killed writes first.
 void BM_WriteTarget(benchmark::State& state)
 {
     const QByteArray png = PngEncoder::Encode(preview());
     QTemporaryDir dir;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        QFile(dir.filePath(QStringLiteral("card%1.png").arg(i))).open(QIODevice::WriteOnly);
     const QString target = dir.filePath(QStringLiteral("SQ4GCARD.png"));
     for (auto _ : state)
         benchmark::DoNotOptimize(SafeWrite::WriteFile(target, png));
@@ -215,7 +220,7 @@ BENCHMARK(BM_SavePathQtReference)->Apply(Repeated);
 BENCHMARK(BM_WriteTemporaryBitmap)->Apply(Repeated);
 BENCHMARK(BM_LoadBitmap)->Apply(Repeated);
 BENCHMARK(BM_EncodeOurs)->Apply(Repeated)->Arg(0)->Arg(1);
-BENCHMARK(BM_WriteTarget)->Apply(Repeated);
+BENCHMARK(BM_WriteTarget)->Apply(Repeated)->Arg(0)->Arg(10000);
 BENCHMARK(BM_EncodeQtZlib6)->Apply(Repeated)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv)

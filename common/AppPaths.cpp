@@ -4,9 +4,13 @@
 #include "common/VersionTag.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,10 +21,9 @@ QString withSlash(QString folder)
     return folder;
 }
 
-// A folder of the program's own under a per-user base folder, created when missing.
-QString ownFolderUnder(QStandardPaths::StandardLocation base)
+// A folder of the program's own in a per-user folder, created when missing.
+QString ownFolderIn(const QString& root)
 {
-    const QString root = QStandardPaths::writableLocation(base);
     if (root.isEmpty())
         return QString();
     const QString folder = root + '/' + ProgramTitle();
@@ -28,13 +31,29 @@ QString ownFolderUnder(QStandardPaths::StandardLocation base)
     return withSlash(folder);
 }
 
-// Temporary files belong in the session's runtime folder; without one, in the cache.
+// The permissions of a folder of this user's own: the folder itself, not what a link there
+// points to. None for anything else.
+std::optional<mode_t> ownFolderMode(const QString& folder)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid())
+        return std::nullopt;
+    return status.st_mode & 07777;
+}
+
+// Temporary files belong in the session's runtime folder; without a private one, in the cache.
 QString userTempFolder()
 {
-    const QString runtime = ownFolderUnder(QStandardPaths::RuntimeLocation);
+    const QString runtime = ownFolderIn(PrivateRuntimeFolder());
     if (!runtime.isEmpty() && FolderWritable(runtime))
         return runtime;
-    return ownFolderUnder(QStandardPaths::GenericCacheLocation);
+    return PrivateCacheFolder();
+}
+
+QString installedReadMe(const QString& appFolder)
+{
+    return QDir::cleanPath(appFolder + QStringLiteral("../share/mosaiko/") + Constants::ReadMeFile);
 }
 
 QString userPicturesFolder()
@@ -55,9 +74,31 @@ bool FolderWritable(const QString& folder)
 
 AppPaths AppPaths::ForProgramFolder(const QString& appFolder)
 {
-    if (FolderWritable(appFolder))
+    if (!InstalledCopy(appFolder) && FolderWritable(appFolder))
         return {appFolder, appFolder, appFolder};
-    return {ownFolderUnder(QStandardPaths::GenericConfigLocation), userTempFolder(), userPicturesFolder()};
+    return {ownFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)), userTempFolder(),
+            userPicturesFolder()};
+}
+
+bool InstalledCopy(const QString& appFolder)
+{
+    return !QFileInfo::exists(appFolder + Constants::ReadMeFile) && QFileInfo::exists(installedReadMe(appFolder));
+}
+
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return !runtime.isEmpty() && ownFolderMode(runtime) == 0700 ? runtime : QString();
+}
+
+QString PrivateCacheFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return QString();
+    const QString folder = cache + '/' + ProgramTitle();
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return ownFolderMode(folder) ? withSlash(folder) : QString();
 }
 
 QString ReadMePath(const QString& appFolder)
@@ -65,7 +106,6 @@ QString ReadMePath(const QString& appFolder)
     const QString beside = appFolder + Constants::ReadMeFile;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QDir::cleanPath(appFolder + QStringLiteral("../share/mosaiko/") + Constants::ReadMeFile);
+    const QString installed = installedReadMe(appFolder);
     return QFileInfo::exists(installed) ? installed : beside;
 }

@@ -2,8 +2,8 @@
 #include <QString>
 
 // Where the program keeps its own files. A copy run from a folder it may write to (a build,
-// a copy in the user's own folder) keeps them beside itself; an installed copy, whose folder
-// belongs to the system, keeps them in the user's own folders instead.
+// a copy in the user's own folder) keeps them beside itself; an installed copy keeps them in
+// the user's own folders instead, also when root, who may write anywhere, runs it.
 struct AppPaths {
     QString settingsFolder;  // the settings file's folder
     QString tempFolder;      // "~tmp.bmp" and "aboutblank.html"
@@ -18,6 +18,19 @@ struct AppPaths {
 // True when a file can really be created in folder: tried, not guessed from permissions,
 // which root and read-only mounts make misleading.
 bool FolderWritable(const QString& folder);
+
+// True for a copy laid out as an installation lays it out: "ReadMe.txt" not beside the
+// program but in share/mosaiko beside the program's bin folder. A build has it beside.
+bool InstalledCopy(const QString& appFolder);
+
+// The session's runtime folder when it is the user's alone: owned by the user, mode 0700,
+// not a link. Empty otherwise: without XDG_RUNTIME_DIR it is a folder in /tmp, which any
+// other account can make first.
+QString PrivateRuntimeFolder();
+
+// The program's folder in the user's cache (ending in "/"), made for the user alone when
+// missing; empty when it cannot be made or is not the user's own.
+QString PrivateCacheFolder();
 
 // "ReadMe.txt" beside the program, else where an installation puts it (share/mosaiko
 // beside the program's bin folder); the path beside the program when neither exists.

@@ -3,16 +3,19 @@
 #include "common/Files.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace SafeWrite {
 
@@ -20,11 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Durability { Synced, Scratch };
+// A user's file is synced and reached through the links the kernel would follow; a scratch
+// file is neither.
+enum class Kind { UserFile, Scratch };
 
 // A temporary file is named by this prefix, the id of the process writing it, "-" and a
 // random number. The id tells a leftover of a dead process from a write still under way.
 constexpr std::string_view Prefix = ".mosaiko-write-";
+
+// The kernel's own limit of links met on one path.
+constexpr int MaxLinks = 40;
 
 std::string temporaryName(const fs::path& folder)
 {
@@ -33,17 +41,100 @@ std::string temporaryName(const fs::path& folder)
         .string();
 }
 
-// A symbolic link stays a link: the file it points to gets the new content.
-fs::path resolvedTarget(const QString& path)
+// The protected_symlinks rule: a link is followed when it is this user's own, when its folder
+// is not both world-writable and sticky, or when the folder's owner made it.
+bool mayFollow(const struct stat& entry, const fs::path& folder)
 {
-    const fs::path target = ToFsPath(path);
+    struct stat parent {};
+    if (::stat(folder.c_str(), &parent) != 0)
+        return false;
+    const bool shared = (parent.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return entry.st_uid == ::geteuid() || !shared || entry.st_uid == parent.st_uid;
+}
+
+// The path with every link on it resolved as the kernel resolves it under that rule; none
+// when a link may not be followed, or when there are too many of them (a loop).
+std::optional<fs::path> followedPath(const fs::path& path)
+{
     std::error_code error;
-    if (fs::is_symlink(target, error)) {
-        fs::path resolved = fs::canonical(target, error);
-        if (!error)
-            return resolved;
+    fs::path done = path.is_absolute() ? fs::path("/") : fs::current_path(error);
+    const fs::path relative = path.relative_path();
+    std::vector<fs::path> rest(relative.begin(), relative.end());
+    std::reverse(rest.begin(), rest.end());
+    int links = 0;
+    while (!error && !rest.empty()) {
+        const fs::path name = std::move(rest.back());
+        rest.pop_back();
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            done = done.parent_path();
+            continue;
+        }
+        const fs::path next = done / name;
+        struct stat entry {};
+        if (::lstat(next.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (++links > MaxLinks || !mayFollow(entry, done))
+            return std::nullopt;
+        const fs::path target = fs::read_symlink(next, error);
+        if (target.is_absolute())
+            done = "/";
+        const fs::path inTarget = target.relative_path();
+        const std::vector<fs::path> parts(inTarget.begin(), inTarget.end());
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
     }
+    if (error)
+        return std::nullopt;
+    return done;
+}
+
+// Replacing a file by rename needs only the folder's permission; the file's own counts too.
+bool mayReplace(const fs::path& target)
+{
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+std::optional<fs::path> destination(const QString& path, Kind kind)
+{
+    const fs::path named = ToFsPath(path);
+    if (kind == Kind::Scratch)
+        return named;
+    std::optional<fs::path> target = followedPath(named);
+    if (target && !mayReplace(*target))
+        return std::nullopt;
     return target;
+}
+
+bool writerAlive(std::string_view idAndRest)
+{
+    pid_t pid = 0;
+    const auto parsed = std::from_chars(idAndRest.data(), idAndRest.data() + idAndRest.size(), pid);
+    if (parsed.ec != std::errc() || pid <= 0)
+        return false;
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool leftoverOfADeadWriter(const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    if (!name.starts_with(Prefix) || writerAlive(std::string_view(name).substr(Prefix.size())))
+        return false;
+    struct stat entry {};
+    return ::lstat(file.c_str(), &entry) == 0 && entry.st_uid == ::geteuid();
+}
+
+void removeLeftovers(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (leftoverOfADeadWriter(entry->path())) {
+            std::error_code ignored;
+            fs::remove(entry->path(), ignored);
+        }
+    }
 }
 
 // The new content's file in the target's folder. Where the file system allows, it has no
@@ -71,10 +162,11 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
 
+    // A link in the target's place is replaced, so only a file's own mode is kept.
     void keepModeOf(const fs::path& target)
     {
         struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
             ::fchmod(m_fd, old.st_mode & 07777);
     }
 
@@ -94,10 +186,10 @@ public:
         return true;
     }
 
-    // Closes the file, which then has its name; with Synced its content is on the disk first.
-    bool finish(Durability durability)
+    // Closes the file, which then has its name; a user's file has its content on the disk first.
+    bool finish(Kind kind)
     {
-        const bool synced = durability == Durability::Scratch || ::fsync(m_fd) == 0;
+        const bool synced = kind == Kind::Scratch || ::fsync(m_fd) == 0;
         const bool done = synced && giveName();
         return ::close(std::exchange(m_fd, -1)) == 0 && done;
     }
@@ -128,53 +220,41 @@ private:
     int m_fd = -1;
 };
 
-bool writerAlive(std::string_view idAndRest)
+bool write(const QString& path, const QByteArray& bytes, Kind kind)
 {
-    pid_t pid = 0;
-    const auto parsed = std::from_chars(idAndRest.data(), idAndRest.data() + idAndRest.size(), pid);
-    if (parsed.ec != std::errc() || pid <= 0)
+    const std::optional<fs::path> target = destination(path, kind);
+    if (!target)
         return false;
-    return ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-bool write(const QString& path, const QByteArray& bytes, Durability durability)
-{
-    const fs::path target = resolvedTarget(path);
-    Temporary file(target.parent_path());
+    removeLeftovers(target->parent_path());
+    Temporary file(target->parent_path());
     if (!file.isOpen())
         return false;
-    file.keepModeOf(target);
-    if (!file.write(bytes) || !file.finish(durability))
+    file.keepModeOf(*target);
+    if (!file.write(bytes) || !file.finish(kind))
         return false;
     // Replacing a file by rename makes ext4 write the new content out at once, which a
-    // scratch file does not need: the old one goes first.
-    if (durability == Durability::Scratch)
-        ::unlink(target.c_str());
-    return file.renameTo(target);
+    // scratch file does not need: the old one goes first. Either way only the name is
+    // replaced, a link in its place included, never a file it points to.
+    if (kind == Kind::Scratch)
+        ::unlink(target->c_str());
+    return file.renameTo(*target);
 }
 
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
-    return write(path, bytes, Durability::Synced);
+    return write(path, bytes, Kind::UserFile);
 }
 
 bool WriteScratchFile(const QString& path, const QByteArray& bytes)
 {
-    return write(path, bytes, Durability::Scratch);
+    return write(path, bytes, Kind::Scratch);
 }
 
 void RemoveLeftovers(const QString& folder)
 {
-    std::error_code error;
-    for (fs::directory_iterator entry(ToFsPath(folder), error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (name.starts_with(Prefix) && !writerAlive(std::string_view(name).substr(Prefix.size()))) {
-            std::error_code ignored;
-            fs::remove(entry->path(), ignored);
-        }
-    }
+    removeLeftovers(ToFsPath(folder));
 }
 
 }

@@ -7,17 +7,22 @@
 // crash never leaves a target cut short: it holds either its old content or the new one.
 namespace SafeWrite {
 
-// Writes the bytes as the file's whole content, replacing an existing file (a symbolic
-// link is followed) and keeping its permissions. False when the file could not be written
-// whole; the target is then as it was and no temporary file is left.
+// Writes the bytes as the file's whole content, replacing an existing file and keeping its
+// permissions. A symbolic link is followed only where the kernel's protected_symlinks rule
+// would let this user follow it, whatever the system's setting: another user's link in a
+// shared sticky folder such as /tmp is refused. A file the user may not write is refused
+// too. False when the file could not be written whole; the target is then as it was and no
+// temporary file is left.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
-// The same for a scratch file that is read back at once and deleted afterwards: it is not
-// synced to the disk, since after a crash the next start deletes it anyway.
+// The same for a scratch file of the program's own, read back at once and deleted
+// afterwards: it is not synced to the disk, since after a crash the next start deletes it
+// anyway, and a symbolic link in its place is replaced, never written through.
 bool WriteScratchFile(const QString& path, const QByteArray& bytes);
 
-// Deletes the temporary files that writes of processes no longer running left in the
-// folder (a crash or a kill between writing and renaming).
+// Deletes this user's temporary files that writes of processes no longer running left in
+// the folder (a crash or a kill between writing and renaming). Every write does this for
+// its own folder first.
 void RemoveLeftovers(const QString& folder);
 
 }

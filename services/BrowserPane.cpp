@@ -85,7 +85,7 @@ QByteArray BlankPage()
 
 void WriteBlankPage(const QString& path)
 {
-    SafeWrite::WriteFile(path, BlankPage());
+    SafeWrite::WriteScratchFile(path, BlankPage());
 }
 
 }

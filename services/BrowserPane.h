@@ -52,8 +52,8 @@ private:
 
 // The blank page every pane loads: twelve ASCII lines, each ended by CR LF.
 QByteArray BlankPage();
-// Writes the blank page to path; a failure leaves no partial file and is not reported,
-// since nothing depends on the page.
+// Writes the blank page to path as a scratch file, never through a link in its place; a
+// failure leaves no partial file and is not reported, since nothing depends on the page.
 void WriteBlankPage(const QString& path);
 
 }

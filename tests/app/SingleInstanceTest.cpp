@@ -2,7 +2,9 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UserFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -10,11 +12,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::LoadedForm;
 using testsupport::TempFolder;
+using testsupport::UserFolders;
 
 namespace {
 
@@ -123,4 +128,59 @@ TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)
     ASSERT_TRUE(testsupport::Eventually([&] { return first.form.isVisible(); }));
     EXPECT_FALSE(first.form.isMinimized());
     EXPECT_FALSE(second.form.isVisible());
+}
+
+TEST(SingleInstance, AFolderSomebodyElseMadeInTmpDoesNotSwitchTheLockOff)
+{
+    // Without XDG_RUNTIME_DIR the runtime folder is "runtime-USER" in the temporary folder,
+    // which any local account can make first.
+    const QString squatted = QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    const auto native = [](const QString& path) { return QFile::encodeName(path); };
+    constexpr uid_t OtherUid = 4242;
+    const struct {
+        const char* name;
+        std::function<void(const QString&, const QString&)> squat;  // (folder, a private folder elsewhere)
+        bool usable;
+    } cases[] = {
+        {"nobody made it first", [](const QString&, const QString&) {}, true},
+        {"another account made it",
+         [&](const QString& folder, const QString&) {
+             ASSERT_EQ(::mkdir(native(folder).constData(), 0700), 0);
+             ASSERT_EQ(::chown(native(folder).constData(), OtherUid, OtherUid), 0);
+         },
+         false},
+        {"it is open to everybody",
+         [&](const QString& folder, const QString&) {
+             ASSERT_EQ(::mkdir(native(folder).constData(), 0700), 0);
+             ASSERT_EQ(::chmod(native(folder).constData(), 0777), 0);
+         },
+         false},
+        {"another account's link to a private folder of the user's",
+         [&](const QString& folder, const QString& elsewhere) {
+             ASSERT_EQ(::symlink(native(elsewhere).constData(), native(folder).constData()), 0);
+             ASSERT_EQ(::lchown(native(folder).constData(), OtherUid, OtherUid), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserFolders user;
+        TempFolder tmp;
+        TempFolder elsewhere;
+        user.set("TMPDIR", tmp.path());
+        qunsetenv("XDG_RUNTIME_DIR");
+        c.squat(tmp.file(squatted), elsewhere.path());
+
+        const QString folder = SingleInstance::RuntimeFolder();
+        EXPECT_EQ(folder, c.usable ? tmp.file(squatted) : user.cache() + QStringLiteral("/Mosaiko"));
+        SingleInstance first(folder, Key);
+        ASSERT_FALSE(first.anotherRunning());
+        SingleInstance second(folder, Key);
+        EXPECT_TRUE(second.anotherRunning());
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        struct stat status {};
+        ASSERT_EQ(::lstat(native(folder).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u);
+        EXPECT_EQ(status.st_uid, ::geteuid());
+    }
 }

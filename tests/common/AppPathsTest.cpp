@@ -1,4 +1,5 @@
 #include "common/AppPaths.h"
+#include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"
 
@@ -7,7 +8,9 @@
 #include <QFileInfo>
 #include <iostream>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 using testsupport::FolderBelowAFile;
 using testsupport::TempFolder;
@@ -104,6 +107,54 @@ TEST(AppPaths, FallbacksOfAnInstalledCopy)
         user.set("XDG_RUNTIME_DIR", FolderBelowAFile(elsewhere) + "runtime");
         user.set("TMPDIR", readOnlyTmp.folder.path());
         EXPECT_EQ(AppPaths::ForProgramFolder(unwritable).tempFolder, user.cache() + "/Mosaiko/");
+    }
+    {
+        SCOPED_TRACE("in the temporary folder a link, which anybody can put there, stands for the runtime folder");
+        UserFolders user;
+        TempFolder tmp;
+        TempFolder linkedTo;
+        user.set("TMPDIR", tmp.path());
+        qunsetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(QFile::setPermissions(linkedTo.path(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(QFile::link(linkedTo.path(), tmp.file("runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name))));
+        const AppPaths paths = AppPaths::ForProgramFolder(unwritable);
+        EXPECT_EQ(paths.tempFolder, user.cache() + "/Mosaiko/");
+        EXPECT_EQ(QFile::permissions(paths.tempFolder),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser | QFileDevice::ExeUser);
+        EXPECT_TRUE(NoEntries(linkedTo.path()));
+    }
+}
+
+TEST(AppPaths, AnInstalledCopyUsesTheUsersFoldersWhoeverRunsIt)
+{
+    TempFolder prefix;
+    ASSERT_TRUE(QDir().mkpath(prefix.file("bin")) && QDir().mkpath(prefix.file("share/mosaiko")));
+    prefix.write("share/mosaiko/ReadMe.txt", "help");
+    const QString bin = prefix.file("bin/");
+    // As the program folder /usr/bin is to root.
+    ASSERT_TRUE(FolderWritable(bin));
+    {
+        SCOPED_TRACE("installed");
+        UserFolders user;
+        const AppPaths paths = AppPaths::ForProgramFolder(bin);
+        EXPECT_EQ(paths.settingsFolder, user.config() + "/Mosaiko/");
+        EXPECT_EQ(paths.tempFolder, user.runtime() + "/Mosaiko/");
+        EXPECT_EQ(paths.saveFolder, user.pictures() + '/');
+        {
+            testsupport::LoadedForm run(bin + "Mosaiko");
+            run.form.MENU_FILE_END_Click();
+            EXPECT_TRUE(run.waitForUnload());
+        }
+        EXPECT_TRUE(NoEntries(bin)) << "a whole run writes nothing beside the program";
+        EXPECT_TRUE(QFileInfo::exists(user.config() + "/Mosaiko/Mosaiko.ini"));
+    }
+    {
+        SCOPED_TRACE("a build, with its ReadMe.txt beside the program");
+        prefix.write("bin/ReadMe.txt", "help");
+        UserFolders user;
+        EXPECT_EQ(AppPaths::ForProgramFolder(bin).settingsFolder, bin);
     }
 }
 

@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::FileSizeLimit;
@@ -37,7 +42,10 @@ const Writer Writers[] = {{"synced", SafeWrite::WriteFile}, {"scratch", SafeWrit
 // No process has this id: it lies above every limit the kernel allows.
 constexpr qint64 DeadProcess = 2147483647;
 
-TEST(SafeWrite, ReplacesTheWholeFileKeepingItsModeAndFollowingALink)
+// A user id that no account on a test machine has.
+constexpr uid_t OtherUid = 4242;
+
+TEST(SafeWrite, ReplacesTheWholeFileKeepingItsMode)
 {
     for (const Writer& writer : Writers) {
         SCOPED_TRACE(writer.name);
@@ -45,20 +53,34 @@ TEST(SafeWrite, ReplacesTheWholeFileKeepingItsModeAndFollowingALink)
         folder.write(QStringLiteral("real.ini"), QByteArray(5000, 'o'));
         ASSERT_TRUE(QFile::setPermissions(folder.file(QStringLiteral("real.ini")),
                                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-        ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.ini")), folder.file(QStringLiteral("link.ini"))));
 
-        ASSERT_TRUE(writer.write(folder.file(QStringLiteral("link.ini")), "new"));
+        ASSERT_TRUE(writer.write(folder.file(QStringLiteral("real.ini")), "new"));
         ASSERT_TRUE(writer.write(folder.file(QStringLiteral("fresh.png")), "png"));
 
         EXPECT_EQ(folder.read(QStringLiteral("real.ini")), QByteArray("new"));
-        EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("link.ini"))).isSymLink());
         EXPECT_EQ(QFile::permissions(folder.file(QStringLiteral("real.ini"))),
                   QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::WriteOwner | QFileDevice::WriteUser |
                       QFileDevice::ReadGroup);
         EXPECT_EQ(folder.read(QStringLiteral("fresh.png")), QByteArray("png"));
-        EXPECT_EQ(everything(folder),
-                  (QStringList{QStringLiteral("fresh.png"), QStringLiteral("link.ini"), QStringLiteral("real.ini")}));
+        EXPECT_EQ(everything(folder), (QStringList{QStringLiteral("fresh.png"), QStringLiteral("real.ini")}));
     }
+}
+
+TEST(SafeWrite, AUserFileFollowsTheUsersOwnLinkAScratchFileReplacesIt)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("real.ini"), "old");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.ini")), folder.file(QStringLiteral("link.ini"))));
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.ini")), folder.file(QStringLiteral("~tmp.bmp"))));
+
+    ASSERT_TRUE(SafeWrite::WriteFile(folder.file(QStringLiteral("link.ini")), "settings"));
+    EXPECT_EQ(folder.read(QStringLiteral("real.ini")), QByteArray("settings"));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("link.ini"))).isSymLink());
+
+    ASSERT_TRUE(SafeWrite::WriteScratchFile(folder.file(QStringLiteral("~tmp.bmp")), "bitmap"));
+    EXPECT_EQ(folder.read(QStringLiteral("real.ini")), QByteArray("settings"));
+    EXPECT_FALSE(QFileInfo(folder.file(QStringLiteral("~tmp.bmp"))).isSymLink());
+    EXPECT_EQ(folder.read(QStringLiteral("~tmp.bmp")), QByteArray("bitmap"));
 }
 
 struct FailureCase {
@@ -117,16 +139,66 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SafeWrite, LeftoversOfDeadWritersGoOthersStay)
 {
     TempFolder folder;
-    const QStringList kept{leftover(::getpid()), QStringLiteral(".mosaiko-writer"), QStringLiteral("Mosaiko.ini"),
-                           QStringLiteral("Mosaiko.ini.backup")};
-    for (const QString& name : kept + QStringList{leftover(DeadProcess), QStringLiteral(".mosaiko-write-x")})
+    const QString othersLeftover = QStringLiteral(".mosaiko-write-%1-67890").arg(DeadProcess);
+    QStringList kept{leftover(::getpid()), QStringLiteral(".mosaiko-writer"), QStringLiteral("Mosaiko.ini"),
+                     QStringLiteral("Mosaiko.ini.backup")};
+    for (const QString& name : kept + QStringList{leftover(DeadProcess), QStringLiteral(".mosaiko-write-x"), othersLeftover})
         folder.write(name, "x");
+    // Another user's leftover in a shared folder is that user's business.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(folder.file(othersLeftover)).constData(), OtherUid, OtherUid), 0);
+        kept << othersLeftover;
+    }
 
     SafeWrite::RemoveLeftovers(folder.path() + QLatin1Char('/'));
 
     QStringList expected = kept;
     expected.sort();
     EXPECT_EQ(everything(folder), expected);
+}
+
+// A FUSE bind mount of a fresh folder while it lives: a file system without O_TMPFILE, as
+// FAT and exFAT are too, where a temporary file has its name from the start.
+struct BindMount {
+    TempFolder source;
+    TempFolder point;
+    bool mounted = QProcess::execute(QStringLiteral("bindfs"), {source.path(), point.path()}) == 0;
+    ~BindMount()
+    {
+        if (mounted) {
+            EXPECT_EQ(QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), point.path()}), 0);
+        }
+    }
+    bool hasTmpfile() const
+    {
+        const int fd = ::open(QFile::encodeName(point.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+};
+
+TEST(SafeWrite, AWriteKilledOnAFileSystemWithoutTmpfileLeavesNothingAfterTheNextWrite)
+{
+    BindMount mount;
+    if (!mount.mounted)
+        GTEST_SKIP() << "bindfs cannot mount here";
+    ASSERT_FALSE(mount.hasTmpfile());
+    const QString folder = mount.point.path();
+
+    // A large picture, so that the writer is still writing when it is killed.
+    const pid_t writer = ::fork();
+    if (writer == 0)
+        ::_exit(SafeWrite::WriteFile(folder + QStringLiteral("/card.png"), QByteArray(256 << 20, 'p')) ? 0 : 1);
+    ASSERT_GT(writer, 0);
+    const bool writing = QTest::qWaitFor([&] { return !everything(mount.source).isEmpty(); }, 10000);
+    ::kill(writer, SIGKILL);
+    ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+    ASSERT_TRUE(writing);
+    const QStringList left = everything(mount.source);
+    ASSERT_EQ(left.size(), 1);
+    ASSERT_TRUE(left.front().startsWith(QStringLiteral(".mosaiko-write-%1-").arg(writer))) << left.front().toStdString();
+
+    ASSERT_TRUE(SafeWrite::WriteFile(folder + QStringLiteral("/other.png"), "png"));
+    EXPECT_EQ(everything(mount.source), QStringList{QStringLiteral("other.png")});
 }
 
 TEST(SafeWrite, StartUpRemovesLeftoversFromTheApplicationFolder)
