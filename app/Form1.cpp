@@ -175,15 +175,20 @@ void Form1::Form_Load()
     if (!strAppPath.endsWith('/'))
         strAppPath += '/';
     appPaths = AppPaths::ForProgramFolder(strAppPath);
-    SafeWrite::RemoveLeftovers(appPaths.settingsFolder);
-    SafeWrite::RemoveLeftovers(appPaths.tempFolder);
+    // Known before any file is touched: a start that is refused further on writes and
+    // deletes nothing, since the instance that runs shares these files.
+    m_refused = anotherInstanceRunning();
+    if (!m_refused) {
+        SafeWrite::RemoveLeftovers(appPaths.settingsFolder);
+        SafeWrite::RemoveLeftovers(appPaths.tempFolder);
+    }
     InitBrowserPanes();
     // Start-up ends with a refresh of its own, once the picture boxes have their final size;
     // the refreshes that the steps before it ask for (the memo, the settings) join that one
     // instead of drawing thumbnails that are drawn again.
     std::optional<RefreshBatch::Scope> startUp(std::in_place, refreshBatch, [this] { RefreshPreview(); });
     txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-    intIniSkip = 0;
+    intIniSkip = m_refused ? 1 : 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
     KeepWindowUsable(*this);
@@ -199,12 +204,14 @@ void Form1::Form_Load()
     modStatusBar::CreateStatusBar(*this, QString());
     modStatusBar::SetStatusText(*this, Tag);
     Form1_TimerENDFLAG.start();
-    if (anotherInstanceRunning()) {
+    if (m_refused) {
         platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
         intIniSkip = 1;
         MENU_FILE_END_Click();
         return;
     }
+    // Only a window that is there comes to the front for a later start.
+    connect(m_instance.get(), &SingleInstance::ActivationRequested, this, [this] { BringToFront(*this); });
     WebIE[0]->setVisible(false);
     for (forms::PictureBox* box : picBMP)
         box->setBorderStyle(0);
@@ -223,28 +230,40 @@ void Form1::Form_Load()
     new MemoFitNote(*this);
 }
 
+// A file that is there but was not read is never written over: no fresh write, one
+// warning, and writing stays off for the run.
 void Form1::loadSettingsWithRetry()
 {
     lngRet = 0;
     while (!LoadSettings()) {
-        if (lngRet == 0) {
+        if (lngRet == 0 && settings.leftAlone == SettingsState::LeftAlone::No) {
             SaveSettings();
             lngRet = 1;
             continue;
         }
         if (intIniSkip != 1) {
-            platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。"),
-                                     forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
+            warnSettingsSkipped();
             intIniSkip = 1;
         }
         break;
     }
 }
 
+void Form1::warnSettingsSkipped()
+{
+    if (settings.leftAlone == SettingsState::LeftAlone::TooLarge) {
+        platform.messages.MsgBox(QStringLiteral("設定ファイルが大きすぎるため読み込めません(1 MB まで)。\r\n"
+                                                "設定ファイルはそのまま残し、このまま終了しても保存しません。"),
+                                 forms::vbExclamation, QStringLiteral("設定ファイル読み込みエラー - ") + ProgramTitle());
+        return;
+    }
+    platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。"),
+                             forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
+}
+
 bool Form1::anotherInstanceRunning()
 {
     m_instance = std::make_unique<SingleInstance>(SingleInstance::RuntimeFolder(), SingleInstance::KeyOf(exePath));
-    connect(m_instance.get(), &SingleInstance::ActivationRequested, this, [this] { BringToFront(*this); });
     return m_instance->anotherRunning();
 }
 
@@ -296,8 +315,10 @@ void Form1::Form_Unload()
     modShellNotifyIcon::DeleteTrayIcon(platform.tray);
     platform.tray.onMouse = nullptr;
     modStatusBar::DestroyStatusBar();
-    Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
-    Module1::KillFileQuiet(appPaths.tempFolder + Constants::BlankPageFile);
+    if (!m_refused) {
+        Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
+        Module1::KillFileQuiet(appPaths.tempFolder + Constants::BlankPageFile);
+    }
     m_instance.reset();
 }
 

@@ -162,6 +162,7 @@ private:
     void createMenus();
     void setFocusOrder();
     void loadSettingsWithRetry();
+    void warnSettingsSkipped();
     bool anotherInstanceRunning();
     void unloadNow();
     void setSizeFree();
@@ -178,6 +179,8 @@ private:
     SetTwips m_left, m_top, m_width, m_height;
 
     std::unique_ptr<SingleInstance> m_instance;
+    // Another instance runs: this start is refused and leaves every file alone.
+    bool m_refused = false;
     bool m_unloading = false;
     bool m_unloaded = false;
     bool m_closeAllowed = false;

@@ -14,7 +14,10 @@ int main(int argc, char** argv)
     forms::QtPlatform platform;
     Form1 form(platform.platform(), QCoreApplication::applicationFilePath());
     platform.messages().setOwner(&form);
-    QObject::connect(&form, &Form1::UnloadFinished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Once the unload has run nothing may hold the end up. Unlike quit(), exit() also ends the
+    // loop of a box that start-up has open before the main loop runs (a refused start ended
+    // while it says so).
+    QObject::connect(&form, &Form1::UnloadFinished, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // A kill, a hang-up or Ctrl+C is a close request: the unload runs, then the program ends.
     SessionEnd sessionEnd;
     QObject::connect(&sessionEnd, &SessionEnd::EndRequested, &form, &Form1::MENU_FILE_END_Click);
@@ -27,5 +30,8 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, unloadAtOnce);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, unloadAtOnce);
     form.Form_Load();
+    // An end asked for while a box of start-up was open has already unloaded the window.
+    if (form.Unloaded())
+        return 0;
     return app.exec();
 }

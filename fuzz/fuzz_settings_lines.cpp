@@ -20,16 +20,18 @@ void Require(bool condition)
         std::abort();
 }
 
-// The lines as a plain walk over the whole input gives them.
+// The lines as a plain walk over the whole input gives them: they end at CR or CR LF, or
+// at LF in an input without any CR.
 QList<QByteArray> SplitWhole(const QByteArray& bytes)
 {
+    const char end = bytes.contains('\r') ? '\r' : '\n';
     QList<QByteArray> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r')
+        if (bytes[i] != end)
             continue;
         lines << bytes.sliced(start, i - start);
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+        if (end == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }

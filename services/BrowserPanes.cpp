@@ -34,7 +34,8 @@ void Form1::InitBrowserPanes()
     Form1_TimerENDFLAG.setInterval(100);
 
     const QString page = appPaths.tempFolder + Constants::BlankPageFile;
-    if (!PathFileExists(page))
+    // A refused start shows no page and leaves the running instance's page alone.
+    if (!m_refused && !PathFileExists(page))
         services::WriteBlankPage(page);
 
     BrowserPane* pane0 = WebIE.at(0);

@@ -168,14 +168,21 @@ QString Form1::SettingsPath() const
 bool Form1::LoadSettings()
 {
     settings.kept = {};
+    settings.leftAlone = SettingsState::LeftAlone::No;
     const QString path = SettingsPath();
     // Only a regular file: a pipe or a device could block the start or never end.
     std::error_code error;
     if (!std::filesystem::is_regular_file(ToFsPath(path), error))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        settings.leftAlone = SettingsState::LeftAlone::Unreadable;
         return false;
+    }
+    if (file.size() > settings::MaxFileBytes) {
+        settings.leftAlone = SettingsState::LeftAlone::TooLarge;
+        return false;
+    }
     bool applied = false;
     {
         // The controls that the lines change refresh the preview once, at the end.
@@ -184,7 +191,11 @@ bool Form1::LoadSettings()
         applied = ApplyLines(*this, reader);
     }
     settings.afterReading = settings::ValuesToWrite(SnapshotOf(*this));
-    return applied && file.error() == QFileDevice::NoError;
+    if (file.error() != QFileDevice::NoError) {
+        settings.leftAlone = SettingsState::LeftAlone::Unreadable;
+        return false;
+    }
+    return applied;
 }
 
 void Form1::SaveSettings()

@@ -184,13 +184,30 @@ Values ValuesToWrite(const Snapshot& s)
     return values;
 }
 
+namespace {
+
+// The line as far as reading takes it: MaxLineBytes, cut before a UTF-8 character that
+// does not fit whole.
+QByteArray CutToWhatIsRead(QByteArray line)
+{
+    if (line.size() <= MaxLineBytes)
+        return line;
+    qsizetype end = MaxLineBytes;
+    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+        --end;
+    line.truncate(end);
+    return line;
+}
+
+}
+
 QByteArray FileBytes(const QString& versionTag, const Values& values, const Verbatim& verbatim)
 {
     const QByteArray comment = (QStringLiteral(";---") + versionTag + QStringLiteral(" 設定ファイル\r\n")).toLocal8Bit();
     QByteArray bytes = comment;
     for (int i = 0; i < KeyCount; ++i) {
-        bytes += QByteArray(KeyNames[i].data(), KeyNames[i].size()) + '=';
-        bytes += verbatim[i] ? *verbatim[i] : values[i].toLocal8Bit();
+        const QByteArray key = QByteArray(KeyNames[i].data(), KeyNames[i].size()) + '=';
+        bytes += verbatim[i] ? key + *verbatim[i] : CutToWhatIsRead(key + values[i].toLocal8Bit());
         bytes += "\r\n";
     }
     bytes += comment;
@@ -284,6 +301,8 @@ LineReader::LineReader(QIODevice& device, qsizetype chunkSize)
 
 bool LineReader::next(QByteArray& line)
 {
+    if (!m_lineEnd)
+        chooseLineEnd();
     line.clear();
     m_cut = false;
     bool any = false;
@@ -291,20 +310,38 @@ bool LineReader::next(QByteArray& line)
         if (m_pos == m_buffer.size() && !fill())
             return any;  // the last line needs no end
         any = true;
-        const qsizetype cr = m_buffer.indexOf('\r', m_pos);
-        if (cr < 0) {
+        const qsizetype end = m_buffer.indexOf(m_lineEnd, m_pos);
+        if (end < 0) {
             keep(line, m_buffer.size());
             continue;
         }
-        keep(line, cr);
-        m_pos = cr + 1;
-        // Whether an LF follows decides where the next line begins.
+        keep(line, end);
+        m_pos = end + 1;
+        if (m_lineEnd == '\n')
+            return true;
+        // Whether an LF follows a CR decides where the next line begins.
         if (m_pos == m_buffer.size())
             fill();
         if (m_pos < m_buffer.size() && m_buffer[m_pos] == '\n')
             ++m_pos;
         return true;
     }
+}
+
+// Lines end at LF only where the device holds no CR at all, which is known for certain
+// once a CR turns up or the device has ended: until then everything read is held, no more
+// than MaxFileBytes. A file written here has its first CR within its first line.
+void LineReader::chooseLineEnd()
+{
+    qsizetype searched = 0;
+    while (m_buffer.indexOf('\r', searched) < 0) {
+        searched = m_buffer.size();
+        if (!fill()) {
+            m_lineEnd = '\n';
+            return;
+        }
+    }
+    m_lineEnd = '\r';
 }
 
 // Takes the buffer up to end into the line, as far as the line may grow.
@@ -321,7 +358,8 @@ bool LineReader::fill()
 {
     if (m_atEnd)
         return false;
-    const QByteArray chunk = m_device.read(m_chunkSize);
+    const QByteArray chunk = m_device.read(std::min<qint64>(m_chunkSize, m_unread));
+    m_unread -= chunk.size();
     if (chunk.isEmpty()) {
         m_atEnd = true;
         return false;

@@ -76,12 +76,19 @@ Line ClassifyLine(const QString& line);
 
 // What is kept of one line, and so of one value: its first 64 KiB. A real memo or folder
 // is far shorter; the rest of a longer line is passed over unread, so that a hostile file
-// costs bounded memory and time. A value cut there is written back cut.
+// costs bounded memory and time. A value is written cut there too, so that what is
+// written is what the next reading gives.
 inline constexpr qsizetype MaxLineBytes = 64 * 1024;
 
+// The largest file taken as one written here. Fourteen lines of at most MaxLineBytes
+// each stay below 1 MiB; a larger file is something else and is neither read nor
+// written over.
+inline constexpr qint64 MaxFileBytes = 1024 * 1024;
+
 // Reads the lines of a device: a line ends at CR or at CR LF, a lone LF stays in the
-// line, and the last line needs no end. Holds no more than one chunk and the first
-// MaxLineBytes of one line.
+// line, and the last line needs no end. A device that holds no CR at all (a file saved by
+// an editor that ends lines with LF alone) has its lines end at LF instead. Reads no more
+// than the first MaxFileBytes of the device, and holds no more than that.
 class LineReader {
 public:
     explicit LineReader(QIODevice& device, qsizetype chunkSize = 64 * 1024);
@@ -91,11 +98,14 @@ public:
     bool cut() const { return m_cut; }
 
 private:
+    void chooseLineEnd();
     bool fill();
     void keep(QByteArray& line, qsizetype end);
 
     QIODevice& m_device;
     const qsizetype m_chunkSize;
+    qint64 m_unread = MaxFileBytes;
+    char m_lineEnd = 0;  // CR or LF once the first line is asked for
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;

@@ -15,6 +15,10 @@ struct SettingsState {
     settings::Verbatim kept;
     // The values as the window would have written them right after reading.
     settings::Values afterReading;
+    // Why the last reading took nothing from a file that is there. Such a file is not one
+    // to write over: it stays as it is for the whole run.
+    enum class LeftAlone { No, Unreadable, TooLarge };
+    LeftAlone leftAlone = LeftAlone::No;
 
     settings::Verbatim toWriteBack(const settings::Values& now) const
     {

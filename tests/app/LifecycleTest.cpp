@@ -3,10 +3,15 @@
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using testsupport::ScriptedPlatform;
 using testsupport::TempFolder;
@@ -16,6 +21,31 @@ namespace {
 const QString SettingsFile = QStringLiteral("Mosaiko.ini");
 
 using testsupport::LoadedForm;
+
+// Message boxes that run an action while open (a person's or the session's).
+class BoxesWithAction : public testsupport::ScriptedMessageBoxes {
+public:
+    int MsgBox(const QString& prompt, int style, const QString& title) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScriptedMessageBoxes::MsgBox(prompt, style, title);
+    }
+    std::function<void()> whileOpen;
+};
+
+// The files of the running instance as they stand.
+struct SharedFiles {
+    explicit SharedFiles(const TempFolder& folder) : folder(folder) {}
+    std::map<QString, QByteArray> now() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : {SettingsFile, QStringLiteral("~tmp.bmp"), QStringLiteral("aboutblank.html")})
+            files[name] = folder.exists(name) ? folder.read(name) : QByteArray("(none)");
+        return files;
+    }
+    const TempFolder& folder;
+};
 
 // Message boxes that stay open a while, as a person takes time to answer.
 class SlowMessageBoxes : public testsupport::ScriptedMessageBoxes {
@@ -120,4 +150,47 @@ TEST(Lifecycle, CloseRequestsDuringTheUnloadNeverStartASecondOne)
     QTest::qWait(300);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The running instance is saving (its scratch bitmap is there) and its settings file has a
+// line that the second start's reading refuses: the refused start, whether it ends after
+// its box or while the box is still open, touches none of these files.
+TEST(Lifecycle, RefusedStartLeavesTheRunningInstancesFilesAlone)
+{
+    TempFolder folder;
+    LoadedForm first(folder.exePath());
+    folder.write(SettingsFile, folder.read(SettingsFile) + "drivesd=40\r\n");
+    folder.write(QStringLiteral("~tmp.bmp"), "the first one's scratch bitmap");
+    const SharedFiles files(folder);
+    const auto before = files.now();
+    const QDateTime modified = QFileInfo(folder.file(SettingsFile)).lastModified();
+
+    {
+        LoadedForm second(folder.exePath());
+        ASSERT_EQ(second.scripted.messages.shown.size(), 1u);
+        ASSERT_TRUE(second.waitForUnload());
+    }
+    EXPECT_EQ(files.now(), before);
+
+    // The session ends while the box is open: the unload runs at once, beneath the box.
+    QFile::remove(folder.file(QStringLiteral("aboutblank.html")));
+    const auto withoutPage = files.now();
+    BoxesWithAction boxes;
+    ScriptedPlatform scripted;
+    forms::Platform platform{boxes, scripted.folderDialog, scripted.saveDialog, scripted.documents, scripted.tray};
+    Form1 third(platform, folder.exePath());
+    bool unloadedWhileOpen = false;
+    boxes.whileOpen = [&] {
+        QSignalSpy finished(&third, &Form1::UnloadFinished);
+        third.MENU_FILE_END_Click();
+        unloadedWhileOpen = finished.wait(2000);
+    };
+    third.Form_Load();
+    EXPECT_TRUE(unloadedWhileOpen);
+    EXPECT_TRUE(third.Unloaded());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, u"既に起動しています。");
+    EXPECT_EQ(files.now(), withoutPage);
+    EXPECT_EQ(QFileInfo(folder.file(SettingsFile)).lastModified(), modified);
+    EXPECT_TRUE(first.form.isVisible());
 }

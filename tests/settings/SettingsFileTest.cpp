@@ -129,7 +129,7 @@ TEST(LineReader, LinesEndAtCrOrCrLfAndKeepALoneLf)
         {"a\nb\r\n", {"a\nb"}},
         {"a\r\n\nb", {"a", "\nb"}},
         {"\r\n\r\n", {"", ""}},
-        {"\n", {"\n"}},
+        {"\n\r", {"\n"}},
         {"x\r\nyy\rzzz\r\n\r", {"x", "yy", "zzz", ""}},
     };
     for (const auto& c : cases) {
@@ -152,4 +152,81 @@ TEST(LineReader, LongLinesAcrossManyChunksAreCut)
         EXPECT_EQ(reader.cut(), cut);
     }
     EXPECT_FALSE(reader.next(line));
+}
+
+TEST(LineReader, WithoutAnyCrLinesEndAtLf)
+{
+    const struct {
+        QByteArray input;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"\n", {""}},
+        {"a\n\n\nb\n", {"a", "", "", "b"}},
+        {"qrtext=x\ty\nsdpath=/z/", {"qrtext=x\ty", "sdpath=/z/"}},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype chunk : {1, 2, 3, 65536})
+            EXPECT_EQ(ReadLines(c.input, chunk), c.lines) << c.input.toPercentEncoding().toStdString() << " chunk " << chunk;
+    }
+}
+
+// One CR anywhere, however late, and the file is read by the CR rules: its LFs stay in
+// the lines.
+TEST(LineReader, OneCrAnywhereKeepsLoneLfsInTheirLines)
+{
+    const QByteArray lfLines = QByteArray("bmpuse1=1\n").repeated(20000);  // beyond three chunks
+    const struct {
+        QByteArray input;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"a\nb\r\nc\nd", {"a\nb", "c\nd"}},
+        {"a\nb\n\r", {"a\nb\n"}},
+        {"a\nb\rc\n", {"a\nb", "c\n"}},
+        {lfLines + "\r\nx\ny", {lfLines.first(MaxLineBytes), "x\ny"}},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype chunk : {1, 7, 65536})
+            EXPECT_EQ(ReadLines(c.input, chunk), c.lines) << c.input.left(40).toPercentEncoding().toStdString() << " chunk " << chunk;
+    }
+}
+
+TEST(LineReader, ReadsNoMoreThanTheLargestFileWrittenHere)
+{
+    for (const QByteArray end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        QByteArray bytes = ("bmpuse1=1" + end).repeated(MaxFileBytes / (9 + end.size()) + 1) + "beyond" + end;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        LineReader reader(device);
+        QByteArray line;
+        while (reader.next(line))
+            EXPECT_NE(line, "beyond");
+        EXPECT_EQ(device.pos(), MaxFileBytes);
+    }
+}
+
+TEST(SettingsWriter, LongValuesAreWrittenAsFarAsTheyAreRead)
+{
+    Values values;
+    for (QString& value : values)
+        value = QStringLiteral("あ").repeated(100000);
+    const QByteArray bytes = FileBytes(QStringLiteral("Mosaiko Version 0.0.2"), values);
+    // Even a file of nothing but the longest values is taken as one written here.
+    EXPECT_LE(bytes.size(), MaxFileBytes);
+    QByteArray data = bytes;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadOnly);
+    LineReader reader(device);
+    QByteArray line;
+    ASSERT_TRUE(reader.next(line));
+    for (int i = 0; i < KeyCount; ++i) {
+        ASSERT_TRUE(reader.next(line));
+        EXPECT_FALSE(reader.cut());
+        const LineText text = DecodeLine(line, false);
+        EXPECT_TRUE(text.clean);
+        const Line read = ClassifyLine(text.text);
+        EXPECT_EQ(int(read.key), i);
+        EXPECT_EQ(read.value, QStringLiteral("あ").repeated((MaxLineBytes - line.indexOf('=') - 1) / 3));
+    }
 }

@@ -85,7 +85,7 @@ TEST(SettingsReadingCost, EveryLineChangingAControlStillGivesOneRefresh)
 {
     TempFolder folder;
     QByteArray file;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 90000; ++i)
         file += i % 2 ? "bmpuse1=1\r\n" : "bmpuse1=0\r\n";
     LoadedForm run(folder.exePath());
     folder.write(Ini, file);
@@ -98,8 +98,8 @@ TEST(SettingsReadingCost, EveryLineChangingAControlStillGivesOneRefresh)
 TEST(SettingsReadingCost, AHugeValueIsCutAtAWholeCharacterAndStillReadsAsUtf8)
 {
     TempFolder folder;
-    // Four megabytes of a three-byte character: cut inside one of them.
-    QByteArray file = "qrtext=" + QStringLiteral("あ").toUtf8().repeated((4 << 20) / 3) + "\r\nbmpuse2=1\r\n";
+    // Six hundred kilobytes of a three-byte character: cut inside one of them.
+    QByteArray file = "qrtext=" + QStringLiteral("あ").toUtf8().repeated(200000) + "\r\nbmpuse2=1\r\n";
     LoadedForm run(folder.exePath());
     folder.write(Ini, file);
     ASSERT_TRUE(run.form.LoadSettings());

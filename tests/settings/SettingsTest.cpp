@@ -5,8 +5,10 @@
 #include "tests/support/UserFolders.h"
 #include "tests/support/Version.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -26,6 +28,7 @@ const QString WriteErrorTitle = QStringLiteral("設定ファイル作成エラ�
 const QString WriteError = QStringLiteral("設定ファイルを作成できません。");
 const QString SkipWarning = QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。");
 const QByteArray Banner = (QStringLiteral(";---") + testsupport::ExpectedVersionTag() + QStringLiteral(" 設定ファイル")).toUtf8();
+const QString TooLargeTitle = QStringLiteral("設定ファイル読み込みエラー - Mosaiko");
 
 // One run of the program over an application folder.
 struct ProgramRun : testsupport::LoadedForm {
@@ -441,4 +444,102 @@ TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
     EXPECT_EQ(lines.mid(7, 6), (QStringList{QStringLiteral("drivesd=0"), QStringLiteral("3dssdcard=0"),
                                             QStringLiteral("sdpath=/media/sd/"), QStringLiteral("bmpuse1=1"),
                                             QStringLiteral("bmpuse2=0"), QStringLiteral("qrtext=a\tb")}));
+}
+
+TEST(SettingsFile, LfOnlyFileIsReadLineByLineAndWrittenBackWithCrLf)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("Mosaiko.ini"),
+                 "window_w=9000\n3dssdcard=0\nsdpath=/media/カード/\nbmpuse1=1\nbmpuse2=2\nqrtext=一\t二\n");
+    {
+        ProgramRun run(folder.exePath());
+        EXPECT_TRUE(run.scripted.messages.shown.empty());
+        EXPECT_EQ(run.form.Width(), 9000);
+        EXPECT_EQ(run.form.chk3DSSD->Value(), 0);
+        EXPECT_EQ(run.form.txtSDPATH->text(), u"/media/カード/");
+        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
+        EXPECT_EQ(run.form.chkBMPUse[1]->Value(), 2);
+        EXPECT_EQ(run.form.txtQRText->Text(), u"一\r\n二");
+        run.exit();
+    }
+    const QStringList lines = FileLines(folder);
+    ASSERT_EQ(lines.size(), 15);
+    EXPECT_EQ(lines[3], u"window_w=9000");
+    EXPECT_EQ(lines.mid(8, 5), (QStringList{QStringLiteral("3dssdcard=0"), QStringLiteral("sdpath=/media/カード/"),
+                                            QStringLiteral("bmpuse1=1"), QStringLiteral("bmpuse2=2"),
+                                            QStringLiteral("qrtext=一\t二")}));
+}
+
+// A read error in the middle of an existing file (the kernel's own: a process's memory
+// read at address 0): one warning, nothing written at start-up or at exit.
+TEST(SettingsFile, FileThatCannotBeReadIsNeverWritten)
+{
+    TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("Mosaiko.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), ini));
+    ProgramRun run(folder.exePath());
+    EXPECT_EQ(run.settingsMessages(), QStringList{SkipWarning});
+    EXPECT_EQ(run.form.intIniSkip, 1);
+    EXPECT_EQ(run.form.lngRet, 0);
+    run.form.chkBMPUse[0]->setValue(1);
+    run.exit();
+    EXPECT_EQ(run.scripted.messages.shown.size(), 1u);
+    EXPECT_EQ(QFileInfo(ini).symLinkTarget(), u"/proc/self/mem");
+}
+
+namespace {
+
+// A file of exactly size bytes: its lines, then a comment that fills it up.
+QByteArray FileOfSize(const QByteArray& lines, qint64 size)
+{
+    return lines + ';' + QByteArray(size - lines.size() - 1, 'x');
+}
+
+}
+
+TEST(SettingsFile, FileTooLargeToBeOneWrittenHereIsNeitherReadNorWritten)
+{
+    TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("Mosaiko.ini"));
+    folder.write(QStringLiteral("Mosaiko.ini"), FileOfSize("bmpuse1=1\r\n", settings::MaxFileBytes));
+    {
+        ProgramRun run(folder.exePath());
+        EXPECT_TRUE(run.scripted.messages.shown.empty());
+        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
+    }
+    const QByteArray oneByteMore = FileOfSize("bmpuse1=1\r\n", settings::MaxFileBytes + 1);
+    folder.write(QStringLiteral("Mosaiko.ini"), oneByteMore);
+    {
+        ProgramRun run(folder.exePath());
+        ASSERT_EQ(run.scripted.messages.shown.size(), 1u);
+        EXPECT_EQ(run.scripted.messages.shown[0].title, TooLargeTitle);
+        EXPECT_EQ(run.scripted.messages.shown[0].style, forms::vbExclamation);
+        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 0);
+        EXPECT_EQ(run.form.intIniSkip, 1);
+        run.form.chkBMPUse[1]->setValue(1);
+        run.exit();
+        EXPECT_EQ(run.scripted.messages.shown.size(), 1u);
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), oneByteMore);
+}
+
+TEST(SettingsFile, TenGigabyteSparseFileIsLeftAsItIs)
+{
+    TempFolder folder;
+    const QString ini = folder.file(QStringLiteral("Mosaiko.ini"));
+    constexpr qint64 size = qint64(10) << 30;
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(size));
+    }
+    const QDateTime modified = QFileInfo(ini).lastModified();
+    ProgramRun run(folder.exePath());
+    ASSERT_EQ(run.scripted.messages.shown.size(), 1u);
+    EXPECT_EQ(run.scripted.messages.shown[0].title, TooLargeTitle);
+    run.form.txtQRText->setText(QStringLiteral("edited"));
+    run.exit();
+    const QFileInfo after(ini);
+    EXPECT_EQ(after.size(), size);
+    EXPECT_EQ(after.lastModified(), modified);
 }
