@@ -17,7 +17,8 @@ fi
 unshare -m --propagation private sleep 600 &
 holder=$!
 e2e_track "$holder"
-e2e_until [ "$(readlink /proc/$holder/ns/mnt)" != "$(readlink /proc/self/ns/mnt)" ] ||
+own_namespace() { [ "$(readlink "/proc/$holder/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ]; }
+e2e_until own_namespace ||
   e2e_fail "no mount namespace was made"
 in_ns() { nsenter -t "$holder" -m "$@"; }
 
@@ -25,7 +26,8 @@ backing=$E2E_TMP/backing
 volume=$E2E_TMP/volume
 mkdir -p "$volume"
 e2e_make_cards "$backing/cards"
-in_ns bindfs -f "$backing" "$volume" >>"$E2E_TMP/bindfs.log" 2>&1 &
+# nsenter runs the program in its own process, so that $! is the program.
+nsenter -t "$holder" -m bindfs -f "$backing" "$volume" >>"$E2E_TMP/bindfs.log" 2>&1 &
 daemon=$!
 mounted() { in_ns grep -q " $1 " /proc/self/mountinfo; }
 
@@ -53,7 +55,7 @@ kill -STOP "$daemon"
 
 e2e_start_x
 started=$(e2e_now)
-in_ns "$app/Mosaiko" >>"$E2E_TMP/program-hung.log" 2>&1 &
+nsenter -t "$holder" -m "$app/Mosaiko" >>"$E2E_TMP/program-hung.log" 2>&1 &
 E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 main=$(e2e_main_window)
