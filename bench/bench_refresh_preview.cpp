@@ -1,6 +1,7 @@
 // The whole preview refresh as a memo keystroke triggers it: the three card files read from
 // disk, marks, the QR thumbnail, both pages, the QR image and three memo lines composed.
 #include "bench/CardScene.h"
+#include "common/VolumeCalls.h"
 
 #include <QFile>
 #include <QPainter>
@@ -122,6 +123,17 @@ void BM_ReadFilesAndOneCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadFilesAndOneCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What a refresh pays for reading the card files off the window's thread: one hand-over
+// to a worker and back, with nothing to do there.
+void BM_VolumeCallHandOver(benchmark::State& state)
+{
+    Scene scene;
+    const QString folder = scene.folder();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VolumeCalls::Run<bool>(folder, [] { return true; }));
+}
+BENCHMARK(BM_VolumeCallHandOver)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }
 

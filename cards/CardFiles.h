@@ -5,9 +5,10 @@
 #include <QString>
 #include <array>
 
-// The three card files of one folder as one refresh sees them: each file is read at most
-// once, and a file that exists but is no readable picture (or no regular file) counts as
-// missing.
+// The three card files of one folder as one refresh sees them: all read at once, off the
+// window's thread (the folder may sit on a volume that stops answering), and a file that
+// exists but is no readable picture (or no regular file), or whose volume did not answer in
+// time, counts as missing.
 class CardFiles {
 public:
     enum Which { Page1 = 0, Page2 = 1, Qr = 2 };
@@ -18,18 +19,19 @@ public:
     // by every refresh.
     using Storage = std::array<forms::PictureReader, 3>;
 
-    CardFiles(QString folder, Storage& storage);
+    CardFiles(const QString& folder, Storage& storage);
 
-    QString path(Which which) const;
+    // True when the folder (or file) the folder text names exists.
+    bool folderExists() const { return m_folderExists; }
     // The picture at its natural size; null when the file is missing or unreadable. It stays
     // valid until the storage is read into again.
-    const QImage& picture(Which which);
-    bool present(Which which) { return !picture(which).isNull(); }
-    // Names the file's current contents: path, size and modification time.
-    QString identity(Which which) const;
+    const QImage& picture(Which which) const { return m_storage[which].Picture(); }
+    bool present(Which which) const { return !picture(which).isNull(); }
+    // Names the file's contents when read: path, size and modification time.
+    const QString& identity(Which which) const { return m_identities[which]; }
 
 private:
-    QString m_folder;
     Storage& m_storage;
-    std::array<const QImage*, 3> m_pictures{};
+    bool m_folderExists = false;
+    std::array<QString, 3> m_identities;
 };

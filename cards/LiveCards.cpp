@@ -4,6 +4,7 @@
 #include "cards/CardRules.h"
 #include "common/Constants.h"
 #include "common/Files.h"
+#include "common/VolumeCalls.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -44,6 +45,8 @@ LiveCards::LiveCards(Form1& form) : QObject(&form), m_form(form), m_mountTable(Q
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::changed);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::changed);
     connect(form.txtSDPATH, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
+    // A volume that answers again may hold the folder, and may be new to the drive list.
+    connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::answered, this, &LiveCards::VolumesChanged);
     watchMountTable();
     watchFolder();
 }
@@ -63,44 +66,78 @@ void LiveCards::VolumesChanged()
     changed();
 }
 
-// The folder itself and its card files (whose rewriting a folder watch does not report),
-// or the nearest existing parent while the folder is missing, so that its coming is seen.
-void LiveCards::watchFolder()
-{
-    const QString folder = CardFolder(m_form.txtSDPATH->text());
+namespace {
+
+// What is to be watched for one folder, found off the window's thread.
+struct Watch {
+    // The folder and its card files, or the nearest existing parent while it is missing.
     QStringList paths;
+    // Watched as well when a path cannot be watched (a folder that is not readable for now),
+    // so that the folder's becoming readable again is seen.
+    QString parent;
+};
+
+Watch FindWatch(const QString& folder)
+{
+    Watch watch;
+    watch.parent = NearestExisting(QFileInfo(folder).absolutePath());
     if (QFileInfo(folder).isDir()) {
-        paths << folder;
+        watch.paths << folder;
         for (const QString& name : CardFileNames) {
             if (QFileInfo(QDir(folder).filePath(name)).isFile())
-                paths << QDir(folder).filePath(name);
+                watch.paths << QDir(folder).filePath(name);
         }
     } else if (const QString parent = NearestExisting(folder); !parent.isEmpty()) {
-        paths << parent;
+        watch.paths << parent;
     }
-    const QStringList watched = m_watcher.directories() + m_watcher.files();
-    if (QSet(watched.begin(), watched.end()) != QSet(paths.begin(), paths.end())) {
-        if (!watched.isEmpty())
-            m_watcher.removePaths(watched);
-        if (!paths.isEmpty())
-            m_watcher.addPaths(paths);
-    }
+    return watch;
+}
+
+}
+
+// The folder itself and its card files (whose rewriting a folder watch does not report),
+// or the nearest existing parent while the folder is missing, so that its coming is seen.
+// Nothing is added while the folder's volume does not answer: adding a watch looks the path
+// up, which would wait on that volume; its answering again brings the next refresh.
+void LiveCards::watchFolder()
+{
+    armWatches(CardFolder(m_form.txtSDPATH->text()));
     m_seen = cardsSnapshot();
+}
+
+void LiveCards::armWatches(const QString& folder)
+{
+    const std::optional<Watch> watch = VolumeCalls::Run<Watch>(folder, [folder] { return FindWatch(folder); });
+    if (!watch)
+        return;
+    const QStringList& paths = watch->paths;
+    const QStringList watched = m_watcher.directories() + m_watcher.files();
+    if (QSet(watched.begin(), watched.end()) == QSet(paths.begin(), paths.end()))
+        return;
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    // A path that cannot be watched now is tried again by every refresh, as the watched
+    // paths then differ from the wanted ones.
+    if (!paths.isEmpty() && !m_watcher.addPaths(paths).isEmpty() && !watch->parent.isEmpty())
+        m_watcher.addPath(watch->parent);
 }
 
 // What a refresh looks at: the folder and each card file's size and time.
 QString LiveCards::cardsSnapshot() const
 {
     const QString text = m_form.txtSDPATH->text();
-    QString snapshot = text + (PathFileExists(text) ? QStringLiteral("|folder") : QStringLiteral("|none"));
-    for (const QString& name : CardFileNames) {
-        const QFileInfo file(text + name);
-        snapshot += QStringLiteral("|%1:%2:%3")
-                        .arg(file.exists())
-                        .arg(file.size())
-                        .arg(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
-    }
-    return snapshot;
+    const auto snapshot = VolumeCalls::Run<QString>(text, [text] {
+        QString snapshot = text + (PathFileExists(text) ? QStringLiteral("|folder") : QStringLiteral("|none"));
+        for (const QString& name : CardFileNames) {
+            const QFileInfo file(text + name);
+            snapshot += QStringLiteral("|%1:%2:%3")
+                            .arg(file.exists())
+                            .arg(file.size())
+                            .arg(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
+        }
+        return snapshot;
+    });
+    return snapshot ? *snapshot : text + QStringLiteral("|no answer");
 }
 
 void LiveCards::changed()
@@ -149,10 +186,11 @@ bool LiveCards::eventFilter(QObject* watched, QEvent* event)
 void LiveCards::chooseVolumeWithCards()
 {
     forms::DriveListBox* drives = m_form.driveSD;
-    if (m_form.chk3DSSD->Value() != 1 || PathFileExists(CardRules::DriveFolder(drives->MountPoint(drives->ListIndex()))))
+    if (m_form.chk3DSSD->Value() != 1 ||
+        VolumeCalls::PathExists(CardRules::DriveFolder(drives->MountPoint(drives->ListIndex()))))
         return;
     for (int i = 0; i < drives->ListCount(); ++i) {
-        if (PathFileExists(CardRules::DriveFolder(drives->MountPoint(i)))) {
+        if (VolumeCalls::PathExists(CardRules::DriveFolder(drives->MountPoint(i)))) {
             drives->setListIndex(i);
             return;
         }

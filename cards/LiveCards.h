@@ -32,6 +32,7 @@ protected:
 private:
     void watchMountTable();
     void watchFolder();
+    void armWatches(const QString& folder);
     void changed();
     void refreshWhenFree();
     void chooseVolumeWithCards();

@@ -5,7 +5,7 @@
 #include "cards/FolderDialog.h"
 #include "cards/MemoFit.h"
 #include "common/Constants.h"
-#include "common/Files.h"
+#include "common/VolumeCalls.h"
 #include "forms/Twips.h"
 
 #include <QFileInfo>
@@ -171,7 +171,7 @@ void Form1::RefreshPreview()
     // imgBMP lets go of the last picture, so that the files are decoded into the same memory.
     imgBMP.Cls();
     CardFiles files(txtSDPATH->text(), cards.files);
-    SetStatusMark(frameIndex[0], PathFileExists(txtSDPATH->text()) ? Constants::MarkPresent : Constants::MarkMissing);
+    SetStatusMark(frameIndex[0], files.folderExists() ? Constants::MarkPresent : Constants::MarkMissing);
     RefreshPageThumbnails(*this, files);
     RefreshQrThumbnail(*this, files);
     ComposePreview(*this, files);
@@ -192,7 +192,7 @@ void Form1::SelectInitialDrive()
 {
     const QFileInfo app(QFileInfo(exePath).absolutePath());
     const QString appFolder = app.canonicalFilePath().isEmpty() ? app.absoluteFilePath() : app.canonicalFilePath();
-    const int index = CardRules::InitialDriveIndex(MountPoints(*driveSD), appFolder, PathFileExists);
+    const int index = CardRules::InitialDriveIndex(MountPoints(*driveSD), appFolder, VolumeCalls::PathExists);
     const QSignalBlocker quiet(driveSD);
     driveSD->setListIndex(index);
 }
@@ -201,7 +201,7 @@ void Form1::SelectInitialDrive()
 void Form1::SelectCardDrive()
 {
     const QSignalBlocker quiet(driveSD);
-    driveSD->setListIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), driveSD->ListIndex(), PathFileExists));
+    driveSD->setListIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), driveSD->ListIndex(), VolumeCalls::PathExists));
 }
 
 void Form1::driveSD_Change()
@@ -218,7 +218,7 @@ void Form1::cmdSDPATH_Click()
 {
     QString& start = dlgPaths.strFolderDlg;
     if (start.isEmpty())
-        start = !txtSDPATH->text().isEmpty() && PathFileExists(txtSDPATH->text()) ? txtSDPATH->text() : appPaths.saveFolder;
+        start = !txtSDPATH->text().isEmpty() && VolumeCalls::PathExists(txtSDPATH->text()) ? txtSDPATH->text() : appPaths.saveFolder;
     const QString prompt = QStringLiteral("ギルドカードが存在するフォルダの指定。") + Constants::CRLF +
                            QStringLiteral("通常はX:/private/Nintendo 3DS/app/ASJJ/");
     const QString path = CardRules::SourceFolder(modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths));
@@ -239,7 +239,7 @@ void Form1::txtSDPATH_EditingFinished()
     const QString path = CardRules::SourceFolder(txtSDPATH->text());
     if (path.isEmpty())
         return;
-    if (PathFileExists(path))
+    if (VolumeCalls::PathExists(path))
         dlgPaths.strFolderDlg = path;
     txtSDPATH->setText(path);
     RefreshPreview();

@@ -41,7 +41,8 @@ private:
     VolumeLister m_lister;
 };
 
-// The real mounted volumes.
+// The mounted volumes, listed from the mount table; a volume that does not answer within
+// a short time is left out (the list re-reads itself when it answers).
 QList<Volume> MountedVolumes();
 
 }

@@ -16,6 +16,8 @@ class PictureReader {
 public:
     // The file's picture, null when it is no readable picture; valid until the next Read.
     const QImage& Read(const QString& path);
+    // The picture of the last Read.
+    const QImage& Picture() const { return m_picture; }
 
 private:
     void decode();

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using testsupport::Eventually;
 using testsupport::EventuallyEqual;
 using testsupport::TempFolder;
@@ -108,6 +111,61 @@ TEST_F(LiveCardsTest, AnInsertedCardIsChosenInTheDriveList)
     live->VolumesChanged();
     ASSERT_TRUE(EventuallyEqual([&] { return mark(0); }, Constants::MarkMissing));
     EXPECT_EQ(form->driveSD->ListCount(), 1);
+}
+
+// Root reads a folder whatever its mode: while it lives, the whole process (every thread)
+// acts as the unprivileged user nobody instead, who is given the folder.
+class AsNobody {
+public:
+    explicit AsNobody(const QString& folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        const passwd* nobody = ::getpwnam("nobody");
+        m_switched = nobody && ::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nobody->pw_gid) == 0 &&
+                     ::setresgid(-1, nobody->pw_gid, -1) == 0 && ::setresuid(-1, nobody->pw_uid, -1) == 0;
+    }
+    ~AsNobody()
+    {
+        if (m_switched && (::setresuid(-1, 0, -1) != 0 || ::setresgid(-1, 0, -1) != 0))
+            ADD_FAILURE() << "could not become root again";
+    }
+    bool failed() const { return ::geteuid() == 0; }
+
+private:
+    bool m_switched = false;
+};
+
+TEST_F(LiveCardsTest, AFolderReadableAgainIsWatchedAgain)
+{
+    writeCard(empty);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mark(1) == Constants::MarkPresent; }, 5000));
+    const QByteArray folder = QFile::encodeName(empty.path());
+    {
+        AsNobody nobody(empty.path());
+        ASSERT_FALSE(nobody.failed());
+        ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return mark(1) == Constants::MarkMissing; }, 5000));
+        ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return mark(1) == Constants::MarkPresent; }, 5000));
+    }
+    testsupport::SaveBmp(page1(7), empty.file(Constants::CardPage1File));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return previewShowsPage1(7); }, 5000));
+}
+
+TEST_F(LiveCardsTest, AFolderRemovedAndMadeAgainIsWatchedAgain)
+{
+    writeCard(empty);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return mark(1) == Constants::MarkPresent; }, 5000));
+    ASSERT_TRUE(QDir(empty.path()).removeRecursively());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return mark(0) == Constants::MarkMissing; }, 5000));
+    ASSERT_TRUE(QDir().mkpath(empty.path()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return mark(0) == Constants::MarkPresent; }, 5000));
+
+    writeCard(empty, 7);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return previewShowsPage1(7); }, 5000));
+    testsupport::SaveBmp(page1(9), empty.file(Constants::CardPage1File));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return previewShowsPage1(9); }, 5000));
 }
 
 }
