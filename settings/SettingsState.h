@@ -15,8 +15,9 @@ struct SettingsState {
     settings::Verbatim kept;
     // The values as the window would have written them right after reading.
     settings::Values afterReading;
-    // Why the last reading took nothing from a file that is there. Such a file is not one
-    // to write over: it stays as it is for the whole run.
+    // Why the last reading could not take a file that is there: it could not be opened or
+    // read to its end, or it is too large to be one written here. Such a file is not one to
+    // write over: it stays as it is for the whole run.
     enum class LeftAlone { No, Unreadable, TooLarge };
     LeftAlone leftAlone = LeftAlone::No;
 

@@ -70,7 +70,8 @@ edit_and_close() {
   e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
 }
 
-file_state() { stat -c '%i %s %b %a %y' "$ini" && sha256sum <"$ini"; }
+# Inode, size, blocks, mode, modification time and the content of its first 2 MiB.
+file_state() { stat -c '%i %s %b %a %y' "$ini" && head -c 2M "$ini" | sha256sum; }
 
 # Unreadable: the retry's warning alone; the file keeps its content, mode and inode.
 printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$USER_HOME/" 'bmpuse1=1' \
