@@ -74,7 +74,7 @@ edit_and_close() {
 file_state() { stat -c '%i %s %b %a %y' "$ini" && head -c 2M "$ini" | sha256sum; }
 
 # Unreadable: the retry's warning alone; the file keeps its content, mode and inode.
-printf '%s\r\n' ';---Mosaiko Version 0.0.2 設定ファイル' '3dssdcard=0' "sdpath=$USER_HOME/" 'bmpuse1=1' \
+printf '%s\r\n' ";---$E2E_CAPTION 設定ファイル" '3dssdcard=0' "sdpath=$USER_HOME/" 'bmpuse1=1' \
   $'qrtext=大事な\tメモ' | as_user tee "$ini" >/dev/null
 as_user chmod 000 "$ini"
 before=$(file_state)

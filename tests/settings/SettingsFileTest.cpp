@@ -1,4 +1,5 @@
 #include "settings/SettingsFile.h"
+#include "tests/support/Version.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -211,7 +212,7 @@ TEST(SettingsWriter, LongValuesAreWrittenAsFarAsTheyAreRead)
     Values values;
     for (QString& value : values)
         value = QStringLiteral("あ").repeated(100000);
-    const QByteArray bytes = FileBytes(QStringLiteral("Mosaiko Version 0.0.2"), values);
+    const QByteArray bytes = FileBytes(testsupport::ExpectedVersionTag(), values);
     // Even a file of nothing but the longest values is taken as one written here.
     EXPECT_LE(bytes.size(), MaxFileBytes);
     QByteArray data = bytes;
