@@ -22,19 +22,19 @@ const QString FolderWarning =
 const QString NoPageWarning =
     QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
 
-struct Run {
+struct Outcome {
     int status = -1;
     QByteArray out;
     QString err;
 };
 
 // Runs the real program's command line in a folder of its own.
-Run Compose(const QStringList& args, const QString& workingFolder, const QString& program = MOSAIKO_BINARY)
+Outcome Compose(const QStringList& args, const QString& workingFolder, const QString& program = MOSAIKO_BINARY)
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
     process.start(program, QStringList{QStringLiteral("compose")} + args);
-    Run run;
+    Outcome run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = process.exitCode();
@@ -53,7 +53,7 @@ protected:
     }
 
     // The card with every choice on the command line, into a file of the output folder.
-    Run composeInto(const QString& name, QStringList more = {})
+    Outcome composeInto(const QString& name, QStringList more = {})
     {
         return Compose(QStringList{QStringLiteral("--folder"), cards.path(), QStringLiteral("--pages"),
                                    QStringLiteral("1,2"), QStringLiteral("--memo"), Memo, QStringLiteral("-o"), name} +
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(ComposeCommand, HelpIsInJapaneseAndNamesEveryOption)
 {
-    const Run run = Compose({QStringLiteral("--help")}, out.path());
+    const Outcome run = Compose({QStringLiteral("--help")}, out.path());
     EXPECT_EQ(run.status, cli::Composed);
     const QString help = QString::fromUtf8(run.out);
     EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: Mosaiko compose")));
@@ -92,7 +92,7 @@ TEST_F(ComposeCommand, UsageErrorsWriteNothing)
     };
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
-        const Run run = Compose(QStringList{QStringLiteral("--folder"), cards.path()} + args, out.path());
+        const Outcome run = Compose(QStringList{QStringLiteral("--folder"), cards.path()} + args, out.path());
         EXPECT_EQ(run.status, cli::UsageError);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Mosaiko compose --help"))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
@@ -102,13 +102,15 @@ TEST_F(ComposeCommand, UsageErrorsWriteNothing)
 
 TEST_F(ComposeCommand, AMemoFileMustBeUtf8)
 {
-    out.write(QStringLiteral("latin1.txt"), QByteArray("caf\xe9"));
-    EXPECT_EQ(composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("latin1.txt"))}).status,
-              cli::UsageError);
-    EXPECT_FALSE(out.exists(QStringLiteral("card.png")));
+    for (const QByteArray& bytes : {QByteArray("caf\xe9 au lait"), QByteArray("caf\xe9")}) {
+        out.write(QStringLiteral("latin1.txt"), bytes);
+        EXPECT_EQ(composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("latin1.txt"))}).status,
+                  cli::UsageError);
+        EXPECT_FALSE(out.exists(QStringLiteral("card.png")));
+    }
 
     out.write(QStringLiteral("memo.txt"), QStringLiteral("\uFEFF") .toUtf8() + Memo.toUtf8());
-    const Run fromFile = composeInto(QStringLiteral("file.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("memo.txt"))});
+    const Outcome fromFile = composeInto(QStringLiteral("file.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("memo.txt"))});
     ASSERT_EQ(fromFile.status, cli::Composed) << fromFile.err.toStdString();
     ASSERT_EQ(composeInto(QStringLiteral("text.png")).status, cli::Composed);
     EXPECT_EQ(out.read(QStringLiteral("file.png")), out.read(QStringLiteral("text.png")));
@@ -132,7 +134,7 @@ TEST_F(ComposeCommand, AMissingCardFileGivesTheWindowsWarningAndWritesNothing)
             QFile::copy(cards.file(name), folder.file(name));
         const QString source = c.removed.isEmpty() ? folder.file(QStringLiteral("gone")) : folder.path();
         QFile::remove(folder.file(c.removed));
-        const Run run = Compose({QStringLiteral("--folder"), source, QStringLiteral("--pages"), c.pages.first(),
+        const Outcome run = Compose({QStringLiteral("--folder"), source, QStringLiteral("--pages"), c.pages.first(),
                                  QStringLiteral("--memo"), Memo, QStringLiteral("-o"), QStringLiteral("card.png")},
                                 out.path());
         EXPECT_EQ(run.status, c.status);
@@ -144,7 +146,7 @@ TEST_F(ComposeCommand, AMissingCardFileGivesTheWindowsWarningAndWritesNothing)
 TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
 {
     for (const QString& name : {QStringLiteral("missing/card.png"), QStringLiteral("missing/card.bmp")}) {
-        const Run run = composeInto(name);
+        const Outcome run = composeInto(name);
         EXPECT_EQ(run.status, cli::WriteFailed);
         const QString error = name.endsWith(QLatin1String(".png")) ? QStringLiteral("PNGの変換に失敗しました。")
                                                                   : QStringLiteral("BMPの保存に失敗しました。");
@@ -161,9 +163,9 @@ TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
 
 TEST_F(ComposeCommand, ADashWritesThePngToStandardOutput)
 {
-    const Run toFile = composeInto(QStringLiteral("card.png"));
+    const Outcome toFile = composeInto(QStringLiteral("card.png"));
     ASSERT_EQ(toFile.status, cli::Composed) << toFile.err.toStdString();
-    const Run toStdout = composeInto(QStringLiteral("-"));
+    const Outcome toStdout = composeInto(QStringLiteral("-"));
     ASSERT_EQ(toStdout.status, cli::Composed);
     EXPECT_TRUE(toStdout.out.startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(toStdout.out, out.read(QStringLiteral("card.png")));
@@ -199,7 +201,7 @@ TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
     ASSERT_TRUE(out.exists(QStringLiteral("window.png")));
     ASSERT_TRUE(out.exists(QStringLiteral("window.bmp")));
 
-    const Run fromSettings = Compose({}, out.path(), binary);
+    const Outcome fromSettings = Compose({}, out.path(), binary);
     ASSERT_EQ(fromSettings.status, cli::Composed) << fromSettings.err.toStdString();
     EXPECT_EQ(out.read(QStringLiteral("SQ4GCARD.png")), out.read(QStringLiteral("window.png")));
 
@@ -214,7 +216,7 @@ TEST_F(ComposeCommand, NoPageChosenInTheSettingsIsAUsageError)
     TempFolder program;
     const QString binary = program.file(QStringLiteral("Mosaiko"));
     ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
-    const Run run = Compose({QStringLiteral("--folder"), cards.path()}, out.path(), binary);
+    const Outcome run = Compose({QStringLiteral("--folder"), cards.path()}, out.path(), binary);
     EXPECT_EQ(run.status, cli::UsageError);
     EXPECT_EQ(run.err, NoPageWarning + QLatin1Char('\n'));
     EXPECT_EQ(written(), QStringList());
