@@ -1,11 +1,16 @@
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
+#include "cli/ComposeCommand.h"
 #include "forms/Localization.h"
 
 #include <QApplication>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // "compose" runs the command line without a window; every other argument list starts the window.
+    if (argc > 1 && std::strcmp(argv[1], "compose") == 0)
+        return cli::Compose(argc, argv);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(MOSAIKO_APP_ID));
     forms::UseJapaneseInterface(app);

@@ -66,14 +66,4 @@ QString SourceFolder(QString path)
     return QDir::isAbsolutePath(path) ? path : QString();
 }
 
-QStringList MemoLines(QString memo)
-{
-    if (!memo.endsWith(Constants::CRLF))
-        memo += Constants::CRLF;
-    memo.replace(Constants::CRLF, QStringLiteral("\n"));
-    QStringList lines = memo.split(QLatin1Char('\n'));
-    lines.removeLast();
-    return lines;
-}
-
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Composer.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,8 +29,7 @@ int CardDriveIndex(const QStringList& mountPoints, int chosen,
 // empty or not absolute, which leaves the source as it was.
 QString SourceFolder(QString path);
 
-// The memo's printed lines: CR LF and a lone LF end a line, a final CR LF adds no line,
-// and an empty memo is one empty line.
-QStringList MemoLines(QString memo);
+// The memo's printed lines, as the card composes them.
+using core::MemoLines;
 
 }

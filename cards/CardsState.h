@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/CardFiles.h"
+#include "core/Canvas.h"
 
 #include <QString>
 
@@ -12,4 +13,6 @@ struct CardsState {
     QString drawnQr;
     // The memory the card files are read into, reused by the next refresh.
     CardFiles::Storage files;
+    // The composed card: what the preview shows and what saving and copying write out.
+    core::Canvas card;
 };

@@ -10,20 +10,6 @@
 
 namespace MemoFit {
 
-std::optional<double> Top(int p1, int p2)
-{
-    if (p1 == 1 && p2 == 1)
-        return 7230;
-    if ((p1 == 1 && p2 == 0) || (p1 == 0 && p2 == 1))
-        return 3630;
-    return std::nullopt;
-}
-
-float Left(double qrWidth)
-{
-    return static_cast<float>(qrWidth * 2.73);
-}
-
 namespace {
 
 // A line's ink as the font draws it from its baseline. Measuring shapes the whole line, and
@@ -45,7 +31,7 @@ QRect inkOf(const QString& line, const QFont& font, const QFontMetrics& metrics)
 
 }
 
-// Follows PictureBox::Print: each line's baseline one ascent below its top, the next line
+// Follows core::Canvas::Print: each line's baseline one ascent below its top, the next line
 // one font height further down.
 bool LinesFit(const QStringList& lines, const QFont& font, double left, double top, QSize picture)
 {

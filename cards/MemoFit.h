@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Composer.h"
+
 #include <QObject>
 #include <QSize>
 #include <QStringList>
@@ -10,14 +12,17 @@ class QFont;
 // Where the memo sits in the composed picture, and whether it fits there.
 namespace MemoFit {
 
-// The top of the memo's first line in twips for the page choice (p1, p2); none for a
-// choice that composes no card rows.
-std::optional<double> Top(int p1, int p2);
-// The width of the QR picture in the composition, in twips.
-inline constexpr double QrPictureWidth = 1485;
-// The left edge of every memo line in twips: 2.73 times the QR picture's width, kept in
-// single precision.
-float Left(double qrWidth);
+// Where the card composes the memo: the first line's top, every line's left edge and the
+// width of the QR picture those follow.
+inline std::optional<double> Top(int p1, int p2)
+{
+    return core::MemoTop(p1, p2);
+}
+inline float Left(double qrWidth)
+{
+    return core::MemoLeft(qrWidth);
+}
+using core::QrPictureWidth;
 
 // True when every line, printed one under the other from (left, top) twips in the font,
 // stays whole inside a picture of that many pixels; blank lines never count.

@@ -3,9 +3,9 @@
 #include "cards/CardFiles.h"
 #include "cards/CardRules.h"
 #include "cards/FolderDialog.h"
-#include "cards/MemoFit.h"
 #include "common/Constants.h"
 #include "common/VolumeCalls.h"
+#include "core/Composer.h"
 #include "forms/Twips.h"
 
 #include <QFileInfo>
@@ -69,7 +69,6 @@ void RefreshPageThumbnails(Form1& form, CardFiles& files)
         SetStatusMark(form.frameIndex[1], Constants::MarkMissing);
         form.picBMP[0]->Cls();
         form.picBMP[1]->Cls();
-        form.picPreview->Cls();
         form.cards.drawnPages.clear();
         return;
     }
@@ -91,7 +90,6 @@ void RefreshQrThumbnail(Form1& form, CardFiles& files)
     if (!files.present(CardFiles::Qr)) {
         SetStatusMark(form.frameIndex[2], Constants::MarkMissing);
         form.picBMP[2]->Cls();
-        form.picPreview->Cls();
         form.cards.drawnQr.clear();
         return;
     }
@@ -112,51 +110,23 @@ double FrameHeight(const QGroupBox* frame)
     return forms::PixelsToTwips(frame->height());
 }
 
-// The chosen pages stacked from the top, the QR image below them and the memo beside it.
+// The card composed from the files, the page choice and the memo, shown in the preview;
+// a choice that sets no height keeps the one the preview has. The frame around the preview
+// follows a card that was drawn.
 void ComposePreview(Form1& form, CardFiles& files)
 {
-    forms::PictureBox* preview = form.picPreview;
-    auto p1 = [&form] { return form.chkBMPUse[0]->Value(); };
-    auto p2 = [&form] { return form.chkBMPUse[1]->Value(); };
-    auto onePage = [&] { return (p1() == 1 && p2() == 0) || (p1() == 0 && p2() == 1); };
-    auto bothPages = [&] { return p1() == 1 && p2() == 1; };
-
-    preview->Cls();
-    preview->setWidth(6000);
-    if (p1() == 0 && p2() == 0)
+    const core::PageChoice choice{form.chkBMPUse[0]->Value(), form.chkBMPUse[1]->Value()};
+    const core::CardPictures pictures{files.picture(CardFiles::Page1), files.picture(CardFiles::Page2),
+                                      files.picture(CardFiles::Qr)};
+    core::Canvas& card = form.cards.card;
+    card.setHeight(form.picPreview->ScaleHeight());
+    const bool drawn = core::ComposeCard(card, pictures, choice, form.txtQRText->Text());
+    form.picPreview->Show(card);
+    if (!drawn)
         return;
-    if (onePage())
-        preview->setHeight(7605);
-    else if (bothPages())
-        preview->setHeight(11205);
-    if (!files.present(CardFiles::Page1) || !files.present(CardFiles::Page2) || !files.present(CardFiles::Qr))
-        return;
-
-    if (p1() == 1)
-        preview->PaintPicture(LoadIntoImage(form, files.picture(CardFiles::Page1), 4500, 2700), 0, 0);
-    if (p2() == 1) {
-        const QImage& page2 = LoadIntoImage(form, files.picture(CardFiles::Page2), 4500, 2700);
-        if (p1() == 1)
-            preview->PaintPicture(page2, 0, 3601);
-        else if (p1() == 0)
-            preview->PaintPicture(page2, 0, 0);
-    }
-
-    const QImage& qr = LoadIntoImage(form, files.picture(CardFiles::Qr), 1485, 1485);
     SetFrameHeight(form.frameIndex[3], 11580);
-    if (bothPages()) {
-        preview->PaintPicture(qr, 0, 7201);
-    } else if (onePage()) {
+    if (core::CardHeight(choice) == 7605)
         SetFrameHeight(form.frameIndex[3], FrameHeight(form.frameIndex[3]) - 3600);
-        preview->PaintPicture(qr, 0, 3601);
-    }
-
-    if (const auto top = MemoFit::Top(p1(), p2()))
-        preview->CurrentY = *top;
-    for (const QString& line : CardRules::MemoLines(form.txtQRText->Text())) {
-        preview->CurrentX = MemoFit::Left(form.imgBMP.Width());
-        preview->Print(line);
-    }
 }
 
 }

@@ -14,5 +14,5 @@ void Form1::MENU_FILE_COPY_Click()
         platform.messages.MsgBox(warning, forms::vbOKOnly | forms::vbExclamation, ProgramTitle());
         return;
     }
-    QGuiApplication::clipboard()->setImage(picPreview->Image());
+    QGuiApplication::clipboard()->setImage(ComposedCard(*this));
 }

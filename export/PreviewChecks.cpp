@@ -9,3 +9,8 @@ QString PreviewWarning(const Form1& form)
                                           form.frameIndex[2]->title()};
     return SaveRules::SourceWarning(captions, form.chkBMPUse[0]->Value(), form.chkBMPUse[1]->Value());
 }
+
+const QImage& ComposedCard(const Form1& form)
+{
+    return form.cards.card.Image();
+}

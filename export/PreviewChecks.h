@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QString>
 
 class Form1;
@@ -6,3 +7,6 @@ class Form1;
 // The warning that stops the preview from being written out (saved or copied): a source
 // marked missing or no page chosen; "" when it may be written.
 QString PreviewWarning(const Form1& form);
+
+// The pixels that are written out: the card as it was last composed, which the preview shows.
+const QImage& ComposedCard(const Form1& form);

@@ -124,7 +124,7 @@ private:
     State writeTemporary()
     {
         setMousePointer(vbHourglass);
-        if (SaveFiles::SavePicture(m_form.picPreview->Image(), temporaryFile()))
+        if (SaveFiles::SavePicture(ComposedCard(m_form), temporaryFile()))
             return ChooseFormat;
         setMousePointer(vbDefault);
         showFailure(SaveRules::IsPng(m_target) ? PngFailure : BmpFailure);

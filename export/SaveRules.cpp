@@ -54,8 +54,16 @@ QString WithBmpExtension(const QString& target)
 
 QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2)
 {
-    for (std::size_t frame = 0; frame < captions.size(); ++frame) {
-        if (captions[frame].startsWith(Constants::MarkMissing))
+    std::array<bool, 3> present{};
+    for (std::size_t frame = 0; frame < captions.size(); ++frame)
+        present[frame] = !captions[frame].startsWith(Constants::MarkMissing);
+    return SourceWarning(present, p1, p2);
+}
+
+QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2)
+{
+    for (std::size_t frame = 0; frame < present.size(); ++frame) {
+        if (!present[frame])
             return MissingSourceWarnings[frame];
     }
     return p1 == 0 && p2 == 0 ? NoPageWarning : QString();

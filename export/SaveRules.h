@@ -24,5 +24,7 @@ QString WithBmpExtension(const QString& target);
 // The warning that stops writing the preview: the first source frame whose caption is
 // marked missing, else no page chosen (p1 and p2 both 0); "" when the preview may be written.
 QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2);
+// The same from whether the folder, both pages and the QR image are there, in that order.
+QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2);
 
 }

@@ -1,24 +1,21 @@
 #pragma once
-#include <QColor>
-#include <QFont>
+#include "core/CardStyle.h"
 
 class QApplication;
 
 namespace forms {
 
-// A proportional Japanese gothic at 9 pt of the reference resolution (15 twips to the
-// pixel, so 12 pixels): the layout's captions fit their boxes in it, whatever the screen.
-QFont InterfaceFont();
+// The interface font and what the card is drawn with come from the core, which composes
+// the card also without a window.
+using core::InterfaceFont;
 
 // Qt's own texts (standard buttons, file dialogs, context menus) in Japanese and the
 // interface font for every widget, whatever the desktop's locale and font. False when
 // Qt's Japanese catalogue is not installed; the interface then keeps Qt's English texts.
 bool UseJapaneseInterface(QApplication& app);
 
-// What the composed card is drawn with, the same on every desktop: the light button
-// face, black text and the interface font, never the desktop theme's.
-inline const QColor CardBackColor{0xF0, 0xF0, 0xF0};
-inline const QColor CardForeColor{Qt::black};
-QFont CardFont();
+using core::CardBackColor;
+using core::CardFont;
+using core::CardForeColor;
 
 }

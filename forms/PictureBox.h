@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Canvas.h"
+
 #include <QFrame>
 #include <QImage>
 
@@ -6,6 +8,8 @@ namespace forms {
 
 // A picture box with a persistent back-buffer: everything drawn lands in the buffer,
 // which the widget shows and which can be saved whole, also where the window cuts it.
+// The box can show a buffer drawn elsewhere instead (the composed card), until it is
+// drawn into again.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -19,6 +23,8 @@ public:
     double Height() const;
     void setWidth(double twips);
     void setHeight(double twips);
+    // The height of the area inside the border.
+    double ScaleHeight() const;
 
     // Clears the back-buffer to the background colour and puts the text position at 0, 0.
     void Cls();
@@ -30,9 +36,13 @@ public:
     // Prints one line at the text position; x returns to 0 and y moves down one line height.
     void Print(const QString& line);
 
-    const QImage& Image() const { return m_image; }
-    // The buffer is drawn in the card's fixed colours and font (forms/Localization.h),
-    // so that the saved image never depends on the desktop theme.
+    // Shows the canvas, which must outlive the box or be replaced, in place of the box's own
+    // buffer, and fits the box to it. Called again after each change to the canvas.
+    void Show(const core::Canvas& canvas);
+
+    const QImage& Image() const { return m_shownCanvas->Image(); }
+    // The buffer is drawn in the card's fixed colours and font (core/CardStyle.h), so that
+    // the saved image never depends on the desktop theme.
     QColor BackColor() const;
 
 protected:
@@ -40,17 +50,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Brings the box's own buffer to the box's size and shows it.
     void fitBufferToWidget();
-    void fillBackground();
-    // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
-    void copyRows(const QImage& picture, QPoint at);
     // Repaints, once the drawing in hand is done, only the part of the buffer that differs
     // from what is on the screen: a refresh redraws everything, but a key changes a line.
     void repaintLater();
     void repaintChanges();
 
     int m_borderStyle = 1;
-    QImage m_image;
+    core::Canvas m_canvas;
+    const core::Canvas* m_shownCanvas = &m_canvas;
     QImage m_shown;
     bool m_repaintPending = false;
 };

@@ -101,15 +101,14 @@ protected:
         form.chkBMPUse[0]->setValue(page1);
         form.chkBMPUse[1]->setValue(page2);
     }
+    // The composed card that saving writes out, with a pattern of its own.
     void paintPreview(int heightPixels)
     {
-        form.picPreview->setBorderStyle(0);
-        form.picPreview->setWidth(6000);
-        form.picPreview->setHeight(heightPixels * 15);
-        form.picPreview->PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
-        ASSERT_EQ(form.picPreview->Image().size(), QSize(400, heightPixels));
+        form.cards.card.Resize(QSize(400, heightPixels));
+        form.cards.card.PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
+        ASSERT_EQ(form.cards.card.Image().size(), QSize(400, heightPixels));
     }
-    QImage preview() const { return form.picPreview->Image().convertToFormat(QImage::Format_RGB32); }
+    QImage preview() const { return form.cards.card.Image().convertToFormat(QImage::Format_RGB32); }
 
     // Answers for the dialog, in order; the dialog gives "" once they run out.
     void choose(std::initializer_list<QString> names) { scripted.saveDialog.answers = names; }
@@ -481,7 +480,7 @@ TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
     ASSERT_TRUE(disk.full());
     QImage flat(400, 747, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
-    form.picPreview->PaintPicture(flat, 0, 0);
+    form.cards.card.PaintPicture(flat, 0, 0);
     const QString target = path(name);
     choose({target});
     scripted.messages.answers.assign(c.answers.begin(), c.answers.end());

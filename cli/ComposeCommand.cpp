@@ -1,0 +1,298 @@
+#include "cli/ComposeCommand.h"
+
+#include "cards/CardFiles.h"
+#include "cards/CardRules.h"
+#include "common/AppPaths.h"
+#include "common/Constants.h"
+#include "common/Files.h"
+#include "common/SafeWrite.h"
+#include "core/Composer.h"
+#include "export/PngEncoder.h"
+#include "export/SaveRules.h"
+#include "forms/DriveListBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringDecoder>
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+namespace cli {
+
+namespace {
+
+const QString Help = QStringLiteral(
+    "使い方: Mosaiko compose [オプション]\n"
+    "\n"
+    "ギルドカード画像とQR画像を合成し、メモを入れて画像ファイルに保存します。\n"
+    "ウィンドウは開かず、ディスプレイがなくても動きます。省略したオプションには、\n"
+    "ウィンドウと同じく設定ファイルに記録された値(フォルダ、チェック、メモ)を使います。\n"
+    "\n"
+    "  --folder フォルダ       ギルドカード画像が存在するフォルダ\n"
+    "  --pages 1,2|1|2         合成に使うギルドカード画像(1/2、2/2、またはその両方)\n"
+    "  --memo テキスト         QR画像の右に入れるメモ(改行で次の行)\n"
+    "  --memo-file ファイル    メモをUTF-8のテキストファイルから読む\n"
+    "  -o ファイル             保存先(.pngか.bmp)。-ならPNGを標準出力へ。\n"
+    "                          省略するとカレントフォルダのSQ4GCARD.png\n"
+    "  -h, --help              この説明を表示する\n"
+    "\n"
+    "例: Mosaiko compose --folder ~/card --pages 1,2 --memo 'ギルドメンバー募集中' -o card.png\n"
+    "\n"
+    "終了コード: 0 保存した、2 オプションの誤り、3 ギルドカード画像がない、4 保存に失敗した\n");
+
+void PrintError(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+int Usage(const QString& problem)
+{
+    PrintError(QStringLiteral("Mosaiko compose: ") + problem + QLatin1Char('\n') +
+               QStringLiteral("使い方は Mosaiko compose --help で表示されます。"));
+    return UsageError;
+}
+
+struct Options {
+    std::optional<QString> folder;
+    std::optional<core::PageChoice> pages;
+    std::optional<QString> memo;
+    QString output = QStringLiteral("SQ4GCARD.png");
+    bool help = false;
+};
+
+std::optional<core::PageChoice> ReadPages(const QString& text)
+{
+    if (text == QLatin1String("1,2"))
+        return core::PageChoice{1, 1};
+    if (text == QLatin1String("1"))
+        return core::PageChoice{1, 0};
+    if (text == QLatin1String("2"))
+        return core::PageChoice{0, 1};
+    return std::nullopt;
+}
+
+// The memo file's text, which must be UTF-8 (a byte order mark is passed over).
+std::optional<QString> ReadMemoFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    // Stateless: a sequence cut off at the end is an error too, not a state kept for more.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The options, or the text of the first usage error.
+std::variant<Options, QString> ReadOptions(const QStringList& args)
+{
+    Options options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString name = args[i];
+        std::optional<QString> value;
+        if (name.startsWith(QLatin1String("--")) && name.contains(QLatin1Char('='))) {
+            value = name.section(QLatin1Char('='), 1);
+            name = name.section(QLatin1Char('='), 0, 0);
+        }
+        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+            options.help = true;
+            continue;
+        }
+        static const QStringList withValue{QStringLiteral("--folder"), QStringLiteral("--pages"),
+                                           QStringLiteral("--memo"), QStringLiteral("--memo-file"),
+                                           QStringLiteral("-o")};
+        if (!withValue.contains(name))
+            return QStringLiteral("知らないオプションです: ") + args[i];
+        if (!value) {
+            if (i + 1 == args.size())
+                return name + QStringLiteral(" には値が必要です。");
+            value = args[++i];
+        }
+        if (name == QLatin1String("--folder")) {
+            options.folder = CardRules::SourceFolder(QFileInfo(*value).absoluteFilePath());
+        } else if (name == QLatin1String("--pages")) {
+            options.pages = ReadPages(*value);
+            if (!options.pages)
+                return QStringLiteral("--pages には 1,2 か 1 か 2 を指定してください: ") + *value;
+        } else if (name == QLatin1String("--memo")) {
+            options.memo = *value;
+        } else if (name == QLatin1String("--memo-file")) {
+            options.memo = ReadMemoFile(*value);
+            if (!options.memo)
+                return QStringLiteral("メモのファイルをUTF-8のテキストとして読めません: ") + *value;
+        } else {
+            options.output = *value;
+        }
+    }
+    const bool knownFormat = options.output == QLatin1String("-") || SaveRules::IsPng(options.output) ||
+                             SaveRules::IsBmp(options.output);
+    if (!knownFormat)
+        return QStringLiteral("-o には .png か .bmp で終わるファイル名か - を指定してください: ") + options.output;
+    return options;
+}
+
+// What the window shows once it has read the settings file: the source folder, the page
+// choice and the memo.
+struct WindowChoices {
+    QString folder = Constants::SdSubPath;
+    int sd3ds = 1;
+    int drive = 0;
+    core::PageChoice pages;
+    QString memo;
+};
+
+// Takes one line as the window applies it; false where the window stops reading.
+bool ApplyLine(WindowChoices& choices, const settings::Line& line, int driveCount)
+{
+    using settings::Key;
+    if (line.kind == settings::Line::Malformed)
+        return false;
+    if (line.kind != settings::Line::Setting)
+        return true;
+    if (line.key == Key::SdPath) {
+        choices.folder = line.value;
+        return true;
+    }
+    if (line.key == Key::QrText) {
+        choices.memo = QString(line.value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"));
+        return true;
+    }
+    if (!settings::IsIntegerKey(line.key))
+        return true;
+    const std::optional<int> number = settings::ReadInteger(line.value);
+    if (!number)
+        return false;
+    const bool checkValue = *number >= 0 && *number <= 2;
+    switch (line.key) {
+    case Key::WindowMode: return checkValue;
+    case Key::DriveSd: choices.drive = *number; return *number >= 0 && *number < driveCount;
+    case Key::Sd3ds: choices.sd3ds = *number; return checkValue;
+    case Key::BmpUse1: choices.pages.page1 = *number; return checkValue;
+    case Key::BmpUse2: choices.pages.page2 = *number; return checkValue;
+    default: return true;
+    }
+}
+
+// Reads the settings file from where the window keeps it, as the window's start-up does:
+// the drive first chosen, the lines applied up to one the window refuses, then a volume that
+// holds the card preferred to the remembered one.
+WindowChoices ReadWindowChoices()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QFileInfo appFolder(program.absolutePath());
+    const AppPaths paths = AppPaths::ForProgramFolder(appFolder.absoluteFilePath() + QLatin1Char('/'));
+    QStringList mounts;
+    for (const forms::Volume& volume : forms::MountedVolumes())
+        mounts << volume.mountPoint;
+    const QString canonicalApp =
+        appFolder.canonicalFilePath().isEmpty() ? appFolder.absoluteFilePath() : appFolder.canonicalFilePath();
+
+    WindowChoices choices;
+    choices.drive = CardRules::InitialDriveIndex(mounts, canonicalApp, PathFileExists);
+    const QString settingsPath = paths.settingsFolder + program.completeBaseName() + QStringLiteral(".ini");
+    QFile file(settingsPath);
+    if (QFileInfo(settingsPath).isFile() && file.open(QIODevice::ReadOnly)) {
+        settings::LineReader reader(file);
+        QByteArray bytes;
+        while (reader.next(bytes)) {
+            const WindowChoices before = choices;
+            const settings::Line line = settings::ClassifyLine(settings::DecodeLine(bytes, reader.cut()).text);
+            if (!ApplyLine(choices, line, int(mounts.size()))) {
+                choices = before;
+                break;
+            }
+        }
+    }
+    choices.drive = CardRules::CardDriveIndex(mounts, choices.drive, PathFileExists);
+    if (choices.sd3ds == 1)
+        choices.folder = CardRules::DriveFolder(mounts.value(choices.drive));
+    return choices;
+}
+
+QByteArray BmpBytes(const QImage& card)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !card.save(&buffer, "BMP"))
+        return {};
+    return bytes;
+}
+
+bool WriteToStandardOutput(const QByteArray& bytes)
+{
+    QFile out;
+    return out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+// PNG through the program's own encoder, BMP as the save writes its bitmap; both through the
+// safe writer, so that a failure leaves no file and an existing one as it was.
+int Write(const QImage& card, const QString& target)
+{
+    const bool bmp = target != QLatin1String("-") && !SaveRules::IsPng(target);
+    const QByteArray bytes = bmp ? BmpBytes(card) : PngEncoder::Encode(card);
+    const bool written = !bytes.isEmpty() && (target == QLatin1String("-") ? WriteToStandardOutput(bytes)
+                                                                            : SafeWrite::WriteFile(target, bytes));
+    if (written)
+        return Composed;
+    PrintError((bmp ? QStringLiteral("BMPの保存に失敗しました。") : QStringLiteral("PNGの変換に失敗しました。")) +
+               QLatin1Char('\n') + (target == QLatin1String("-") ? QStringLiteral("(標準出力)") : target));
+    return WriteFailed;
+}
+
+int Run(const Options& options)
+{
+    const bool needWindowChoices = !options.folder || !options.pages || !options.memo;
+    const WindowChoices window = needWindowChoices ? ReadWindowChoices() : WindowChoices{};
+    const QString folder = options.folder.value_or(window.folder);
+    const core::PageChoice pages = options.pages.value_or(window.pages);
+    const QString memo = options.memo.value_or(window.memo);
+
+    CardFiles::Storage storage;
+    CardFiles files(folder, storage);
+    const bool pagesThere = files.present(CardFiles::Page1) && files.present(CardFiles::Page2);
+    const QString warning =
+        SaveRules::SourceWarning({PathFileExists(folder), pagesThere, files.present(CardFiles::Qr)}, pages.page1, pages.page2);
+    if (!warning.isEmpty()) {
+        PrintError(warning);
+        return pages.page1 == 0 && pages.page2 == 0 ? UsageError : CardMissing;
+    }
+    const core::CardPictures pictures{files.picture(CardFiles::Page1), files.picture(CardFiles::Page2),
+                                      files.picture(CardFiles::Qr)};
+    return Write(core::ComposeCard(pictures, pages, memo), options.output);
+}
+
+}
+
+int Compose(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const auto read = ReadOptions(args);
+    if (const QString* problem = std::get_if<QString>(&read))
+        return Usage(*problem);
+    const Options& options = std::get<Options>(read);
+    if (options.help) {
+        std::fputs(Help.toUtf8().constData(), stdout);
+        return Composed;
+    }
+    // Text needs a GUI application for its fonts, but no display: the offscreen platform
+    // is chosen here, and Qt sees none of the command's own arguments.
+    static char platformOption[] = "-platform";
+    static char offscreen[] = "offscreen";
+    char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
+    int qtArgc = 3;
+    QGuiApplication app(qtArgc, qtArgv);
+    return Run(options);
+}
+
+}

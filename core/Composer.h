@@ -1,0 +1,53 @@
+#pragma once
+#include "core/Canvas.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The card as it is previewed, saved and copied: the chosen pages stacked from the top,
+// the QR image below them and the memo beside it, all at their natural size.
+namespace core {
+
+// The card files' pictures; a null picture stands for a file that is missing or unreadable.
+struct CardPictures {
+    QImage page1;
+    QImage page2;
+    QImage qr;
+};
+
+// The values of the two page boxes: 0 not chosen, 1 chosen, 2 (only from the settings
+// file) chosen neither to be drawn nor to size the card.
+struct PageChoice {
+    int page1 = 0;
+    int page2 = 0;
+};
+
+inline constexpr double CardWidth = 6000;
+// The height the card has before any page choice has sized it.
+inline constexpr double StartHeight = 1485;
+// The height the choice gives the card in twips; none where it keeps the height it had.
+std::optional<double> CardHeight(PageChoice choice);
+
+// The memo's printed lines: CR LF and a lone LF end a line, a final CR LF adds no line,
+// and an empty memo is one empty line.
+QStringList MemoLines(QString memo);
+// The top of the memo's first line in twips for the page choice (p1, p2); none for a
+// choice that composes no card rows.
+std::optional<double> MemoTop(int p1, int p2);
+// The width of the QR picture in the composition, in twips.
+inline constexpr double QrPictureWidth = 1485;
+// The left edge of every memo line in twips: 2.73 times the QR picture's width, kept in
+// single precision.
+float MemoLeft(double qrWidth);
+
+// Composes the card into the canvas, which keeps its height where the choice sets none.
+// True when the cards were drawn; false when the canvas was only cleared (no page chosen,
+// or one of the three pictures missing).
+bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo);
+// The same into a card of its own that starts keptHeight twips high.
+QImage ComposeCard(const CardPictures& pictures, PageChoice choice, const QString& memo,
+                   double keptHeight = StartHeight);
+
+}

@@ -1,0 +1,223 @@
+#include "app/Form1.h"
+#include "cli/ComposeCommand.h"
+#include "common/Constants.h"
+#include "forms/MessageBoxes.h"
+#include "tests/support/Scripted.h"
+#include "tests/support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testsupport::TempFolder;
+
+namespace {
+
+const QString Memo = QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。");
+const QString QrWarning = QStringLiteral("「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。");
+const QString PagesWarning = QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。");
+const QString FolderWarning =
+    QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。");
+const QString NoPageWarning =
+    QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+// Runs the real program's command line in a folder of its own.
+Outcome Compose(const QStringList& args, const QString& workingFolder, const QString& program = MOSAIKO_BINARY)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingFolder);
+    process.start(program, QStringList{QStringLiteral("compose")} + args);
+    Outcome run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class ComposeCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::SaveBmp(testsupport::PatternImage(400, 240, 1), cards.file(Constants::CardPage1File));
+        testsupport::SaveBmp(testsupport::PatternImage(400, 240, 2), cards.file(Constants::CardPage2File));
+        testsupport::SaveBmp(testsupport::PatternImage(267, 267, 3), cards.file(Constants::CardQrFile));
+    }
+
+    // The card with every choice on the command line, into a file of the output folder.
+    Outcome composeInto(const QString& name, QStringList more = {})
+    {
+        return Compose(QStringList{QStringLiteral("--folder"), cards.path(), QStringLiteral("--pages"),
+                                   QStringLiteral("1,2"), QStringLiteral("--memo"), Memo, QStringLiteral("-o"), name} +
+                           more,
+                       out.path());
+    }
+
+    QStringList written() const { return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    TempFolder cards;
+    TempFolder out;
+};
+
+}
+
+TEST_F(ComposeCommand, HelpIsInJapaneseAndNamesEveryOption)
+{
+    const Outcome run = Compose({QStringLiteral("--help")}, out.path());
+    EXPECT_EQ(run.status, cli::Composed);
+    const QString help = QString::fromUtf8(run.out);
+    EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: Mosaiko compose")));
+    for (const char* option : {"--folder", "--pages", "--memo", "--memo-file", "-o"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(ComposeCommand, UsageErrorsWriteNothing)
+{
+    const QList<QStringList> cases{
+        {QStringLiteral("--pages"), QStringLiteral("3")},
+        {QStringLiteral("--pages"), QStringLiteral("2,1,1")},
+        {QStringLiteral("--bogus")},
+        {QStringLiteral("-o"), QStringLiteral("card.jpg")},
+        {QStringLiteral("--memo")},
+        {QStringLiteral("--memo-file"), QStringLiteral("no-such-memo.txt")},
+    };
+    for (const QStringList& args : cases) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const Outcome run = Compose(QStringList{QStringLiteral("--folder"), cards.path()} + args, out.path());
+        EXPECT_EQ(run.status, cli::UsageError);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Mosaiko compose --help"))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(written(), QStringList());
+    }
+}
+
+TEST_F(ComposeCommand, AMemoFileMustBeUtf8)
+{
+    for (const QByteArray& bytes : {QByteArray("caf\xe9 au lait"), QByteArray("caf\xe9")}) {
+        out.write(QStringLiteral("latin1.txt"), bytes);
+        EXPECT_EQ(composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("latin1.txt"))}).status,
+                  cli::UsageError);
+        EXPECT_FALSE(out.exists(QStringLiteral("card.png")));
+    }
+
+    out.write(QStringLiteral("memo.txt"), QStringLiteral("\uFEFF") .toUtf8() + Memo.toUtf8());
+    const Outcome fromFile = composeInto(QStringLiteral("file.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("memo.txt"))});
+    ASSERT_EQ(fromFile.status, cli::Composed) << fromFile.err.toStdString();
+    ASSERT_EQ(composeInto(QStringLiteral("text.png")).status, cli::Composed);
+    EXPECT_EQ(out.read(QStringLiteral("file.png")), out.read(QStringLiteral("text.png")));
+}
+
+TEST_F(ComposeCommand, AMissingCardFileGivesTheWindowsWarningAndWritesNothing)
+{
+    struct Case {
+        QString removed;  // a card file, or "" for the whole folder
+        QString warning;
+        int status;
+        QStringList pages;
+    };
+    const QString p12 = QStringLiteral("1,2");
+    for (const Case& c : {Case{Constants::CardQrFile, QrWarning, cli::CardMissing, {p12}},
+                          Case{Constants::CardPage2File, PagesWarning, cli::CardMissing, {QStringLiteral("1")}},
+                          Case{QString(), FolderWarning, cli::CardMissing, {p12}}}) {
+        SCOPED_TRACE(c.removed.toStdString());
+        TempFolder folder;
+        for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
+            QFile::copy(cards.file(name), folder.file(name));
+        const QString source = c.removed.isEmpty() ? folder.file(QStringLiteral("gone")) : folder.path();
+        QFile::remove(folder.file(c.removed));
+        const Outcome run = Compose({QStringLiteral("--folder"), source, QStringLiteral("--pages"), c.pages.first(),
+                                 QStringLiteral("--memo"), Memo, QStringLiteral("-o"), QStringLiteral("card.png")},
+                                out.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.warning + QLatin1Char('\n'));
+        EXPECT_EQ(written(), QStringList());
+    }
+}
+
+TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
+{
+    for (const QString& name : {QStringLiteral("missing/card.png"), QStringLiteral("missing/card.bmp")}) {
+        const Outcome run = composeInto(name);
+        EXPECT_EQ(run.status, cli::WriteFailed);
+        const QString error = name.endsWith(QLatin1String(".png")) ? QStringLiteral("PNGの変換に失敗しました。")
+                                                                  : QStringLiteral("BMPの保存に失敗しました。");
+        EXPECT_EQ(run.err, error + QLatin1Char('\n') + name + QLatin1Char('\n'));
+    }
+    EXPECT_EQ(written(), QStringList());
+
+    // A folder in the target's place cannot be replaced; it stays as it was, with nothing beside it.
+    ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("taken.png")));
+    EXPECT_EQ(composeInto(QStringLiteral("taken.png")).status, cli::WriteFailed);
+    EXPECT_EQ(written(), QStringList{QStringLiteral("taken.png")});
+    EXPECT_TRUE(QFileInfo(out.file(QStringLiteral("taken.png"))).isDir());
+}
+
+TEST_F(ComposeCommand, ADashWritesThePngToStandardOutput)
+{
+    const Outcome toFile = composeInto(QStringLiteral("card.png"));
+    ASSERT_EQ(toFile.status, cli::Composed) << toFile.err.toStdString();
+    const Outcome toStdout = composeInto(QStringLiteral("-"));
+    ASSERT_EQ(toStdout.status, cli::Composed);
+    EXPECT_TRUE(toStdout.out.startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(toStdout.out, out.read(QStringLiteral("card.png")));
+    EXPECT_TRUE(toStdout.err.isEmpty());
+    EXPECT_EQ(written(), QStringList{QStringLiteral("card.png")});
+}
+
+// The window saves its card with the user's choices, which it keeps in its settings file;
+// the command line gives the same file byte for byte, from the same settings when no option
+// is given. The program is a copy in a folder of its own, so that it keeps its settings there.
+TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
+{
+    TempFolder program;
+    const QString binary = program.file(QStringLiteral("Mosaiko"));
+    ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+    testsupport::ScriptedPlatform scripted;
+    {
+        Form1 form(scripted.platform, binary);
+        form.Form_Load();
+        form.chk3DSSD->setValue(0);
+        form.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
+        form.chkBMPUse[0]->setValue(1);
+        form.chkBMPUse[1]->setValue(1);
+        form.txtQRText->setText(Memo);
+        form.RefreshPreview();
+        form.SaveSettings();
+        scripted.saveDialog.answers = {out.file(QStringLiteral("window.png"))};
+        form.MENU_FILE_SAVEAS_Click();
+        scripted.saveDialog.answers = {out.file(QStringLiteral("window.bmp"))};
+        scripted.messages.answers = {forms::vbYes};
+        form.MENU_FILE_SAVEAS_Click();
+    }
+    ASSERT_TRUE(out.exists(QStringLiteral("window.png")));
+    ASSERT_TRUE(out.exists(QStringLiteral("window.bmp")));
+
+    const Outcome fromSettings = Compose({}, out.path(), binary);
+    ASSERT_EQ(fromSettings.status, cli::Composed) << fromSettings.err.toStdString();
+    EXPECT_EQ(out.read(QStringLiteral("SQ4GCARD.png")), out.read(QStringLiteral("window.png")));
+
+    ASSERT_EQ(composeInto(QStringLiteral("options.png")).status, cli::Composed);
+    EXPECT_EQ(out.read(QStringLiteral("options.png")), out.read(QStringLiteral("window.png")));
+    ASSERT_EQ(composeInto(QStringLiteral("options.bmp")).status, cli::Composed);
+    EXPECT_EQ(out.read(QStringLiteral("options.bmp")), out.read(QStringLiteral("window.bmp")));
+}
+
+TEST_F(ComposeCommand, NoPageChosenInTheSettingsIsAUsageError)
+{
+    TempFolder program;
+    const QString binary = program.file(QStringLiteral("Mosaiko"));
+    ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+    const Outcome run = Compose({QStringLiteral("--folder"), cards.path()}, out.path(), binary);
+    EXPECT_EQ(run.status, cli::UsageError);
+    EXPECT_EQ(run.err, NoPageWarning + QLatin1Char('\n'));
+    EXPECT_EQ(written(), QStringList());
+}

@@ -1,0 +1,102 @@
+#include "core/Composer.h"
+#include "tests/core/CorePictures.h"
+
+#include <gtest/gtest.h>
+
+using coretest::Blank;
+using coretest::Pattern;
+
+namespace {
+
+const QImage Page1 = Pattern(400, 240, 1);
+const QImage Page2 = Pattern(400, 240, 2);
+const QImage Qr = Pattern(267, 267, 3);
+
+QString ManyLines(int count)
+{
+    QString memo;
+    for (int i = 0; i < count; ++i)
+        memo += QStringLiteral("%1行目 ギルドメンバー募集中gjpqy\r\n").arg(i);
+    return memo;
+}
+
+struct Case {
+    const char* name;
+    core::PageChoice choice;
+    bool page1There, page2There, qrThere;
+    QString memo;
+    double keptHeight;  // twips
+    // What the card must look like, built without the canvas: height in pixels, the rows
+    // at which page 1, page 2 and the QR image start (-1: not drawn), the memo's first row
+    // (-1: no memo).
+    int height;
+    int page1Row, page2Row, qrRow, memoRow;
+};
+
+QImage Expected(const Case& c)
+{
+    QImage card = Blank(400, c.height);
+    {
+        QPainter painter(&card);
+        if (c.page1Row >= 0)
+            painter.drawImage(0, c.page1Row, Page1);
+        if (c.page2Row >= 0)
+            painter.drawImage(0, c.page2Row, Page2);
+        if (c.qrRow >= 0)
+            painter.drawImage(0, c.qrRow, Qr);
+    }
+    if (c.memoRow >= 0)
+        coretest::DrawLines(card, core::MemoLines(c.memo), 270, c.memoRow);
+    return card;
+}
+
+class Composer : public ::testing::TestWithParam<Case> {};
+
+const QString ThreeLines = QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。");
+
+}
+
+TEST_P(Composer, GivesTheCardThePreviewShows)
+{
+    const Case& c = GetParam();
+    const core::CardPictures pictures{c.page1There ? Page1 : QImage(), c.page2There ? Page2 : QImage(),
+                                      c.qrThere ? Qr : QImage()};
+    const QImage card = core::ComposeCard(pictures, c.choice, c.memo, c.keptHeight);
+    ASSERT_EQ(card.size(), QSize(400, c.height));
+    EXPECT_EQ(card.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(card == Expected(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Composer,
+    ::testing::Values(
+        Case{"NoTicksKeepsTheStartHeight", {0, 0}, true, true, true, ThreeLines, 1485, 99, -1, -1, -1, -1},
+        Case{"NoTicksKeepsAnEarlierHeight", {0, 0}, true, true, true, ThreeLines, 11205, 747, -1, -1, -1, -1},
+        Case{"PageOneOnly", {1, 0}, true, true, true, ThreeLines, 1485, 507, 0, -1, 240, 242},
+        Case{"PageTwoOnly", {0, 1}, true, true, true, ThreeLines, 1485, 507, -1, 0, 240, 242},
+        Case{"BothPages", {1, 1}, true, true, true, ThreeLines, 1485, 747, 0, 240, 480, 482},
+        Case{"EmptyMemo", {1, 1}, true, true, true, QString(), 1485, 747, 0, 240, 480, 482},
+        Case{"LoneLineFeedsBreakLines", {1, 0}, true, true, true, QStringLiteral("一\n二\r\n\r\n三\r"), 1485, 507, 0,
+             -1, 240, 242},
+        Case{"MissingQrEmptiesTheChosenSize", {1, 1}, true, true, false, ThreeLines, 1485, 747, -1, -1, -1, -1},
+        Case{"AnUnchosenMissingPageStillEmpties", {0, 1}, false, true, true, ThreeLines, 1485, 507, -1, -1, -1, -1},
+        Case{"LongMemoIsCutAtTheBottom", {1, 1}, true, true, true, ManyLines(300), 1485, 747, 0, 240, 480, 482},
+        Case{"GreyPageDrawsPageOneAndMemoFromTheTop", {1, 2}, true, true, true, ThreeLines, 11205, 747, 0, -1, -1, 0},
+        Case{"GreyPagesKeepTheHeight", {2, 0}, true, true, true, ThreeLines, 1485, 99, -1, -1, -1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Composing on every key reuses the card's memory instead of touching fresh megabytes.
+TEST(ComposerCanvas, ComposingAgainKeepsTheAllocationAndGivesTheSamePixels)
+{
+    const core::CardPictures pictures{Page1, Page2, Qr};
+    core::Canvas card;
+    ASSERT_TRUE(core::ComposeCard(card, pictures, {1, 1}, ThreeLines));
+    const uchar* bits = card.Image().constBits();
+    const QImage first = card.Image().copy();
+    ASSERT_TRUE(core::ComposeCard(card, pictures, {1, 1}, ThreeLines));
+    EXPECT_EQ(card.Image().constBits(), bits);
+    EXPECT_TRUE(card.Image() == first);
+    EXPECT_TRUE(card.Image() == core::ComposeCard(pictures, {1, 1}, ThreeLines));
+    EXPECT_FALSE(core::ComposeCard(card, {Page1, Page2, QImage()}, {1, 1}, ThreeLines));
+    EXPECT_TRUE(card.Image() == Blank(400, 747));
+}
