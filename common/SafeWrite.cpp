@@ -36,7 +36,7 @@ std::string temporaryName(const fs::path& folder)
 // A symbolic link stays a link: the file it points to gets the new content.
 fs::path resolvedTarget(const QString& path)
 {
-    const fs::path target = ToFsPath(path);
+    fs::path target = ToFsPath(path);
     std::error_code error;
     if (fs::is_symlink(target, error)) {
         fs::path resolved = fs::canonical(target, error);
