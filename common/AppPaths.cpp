@@ -31,7 +31,7 @@ QString ownFolderUnder(QStandardPaths::StandardLocation base)
 // Temporary files belong in the session's runtime folder; without one, in the cache.
 QString userTempFolder()
 {
-    const QString runtime = ownFolderUnder(QStandardPaths::RuntimeLocation);
+    QString runtime = ownFolderUnder(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && FolderWritable(runtime))
         return runtime;
     return ownFolderUnder(QStandardPaths::GenericCacheLocation);
@@ -62,7 +62,7 @@ AppPaths AppPaths::ForProgramFolder(const QString& appFolder)
 
 QString ReadMePath(const QString& appFolder)
 {
-    const QString beside = appFolder + Constants::ReadMeFile;
+    QString beside = appFolder + Constants::ReadMeFile;
     if (QFileInfo::exists(beside))
         return beside;
     const QString installed =
