@@ -103,7 +103,7 @@ QString PrivateCacheFolder()
 
 QString ReadMePath(const QString& appFolder)
 {
-    const QString beside = appFolder + Constants::ReadMeFile;
+    QString beside = appFolder + Constants::ReadMeFile;
     if (QFileInfo::exists(beside))
         return beside;
     const QString installed = installedReadMe(appFolder);

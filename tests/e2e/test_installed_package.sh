@@ -1,7 +1,8 @@
 # The Debian package, installed on this machine and used by an ordinary user: the program in
-# /usr/bin starts silently, keeps its settings in the user's ~/.config, opens the save dialog
-# in ~/Pictures and saves a card there, and leaves nothing beside itself. The package and the
-# user are removed again at the end. Needs root (apt-get, useradd); skips without.
+# /usr/bin, started by its lower-case command, starts silently, keeps its settings in the
+# user's ~/.config as Mosaiko.ini, opens the save dialog in ~/Pictures and saves a card
+# there, and leaves nothing beside itself. The package and the user are removed again at
+# the end. Needs root (apt-get, useradd); skips without.
 source "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" -eq 0 ] || { e2e_log "SKIP: installing a package needs root"; exit 77; }
@@ -47,6 +48,7 @@ deb=$(ls "$E2E_TMP"/package/mosaiko_*.deb)
 INSTALLED=yes
 apt_quiet install --no-install-recommends "$deb" >"$E2E_TMP/apt.log" 2>&1 || e2e_fail "apt-get refused the package"
 [ -x /usr/bin/Mosaiko ] || e2e_fail "no /usr/bin/Mosaiko after installing"
+[ "$(command -v mosaiko)" = /usr/bin/mosaiko ] || e2e_fail "no mosaiko command on the PATH after installing"
 for needed in xdg-utils fonts-ipafont-gothic qt6-translations-l10n; do
   dpkg-deb -f "$deb" Depends | grep -qw "$needed" || e2e_fail "the package does not depend on $needed"
 done
@@ -67,7 +69,7 @@ start_installed() {
   as_user env -i PATH=/usr/bin:/bin HOME="$USER_HOME" USER="$USER_NAME" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     XDG_RUNTIME_DIR="$USER_HOME/.run" DBUS_SESSION_BUS_ADDRESS=disabled: ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
     ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    Mosaiko >>"$E2E_TMP/program-installed-$1.log" 2>&1 &
+    mosaiko >>"$E2E_TMP/program-installed-$1.log" 2>&1 &
   E2E_APP_PID=$!
   e2e_track "$E2E_APP_PID"
 }
