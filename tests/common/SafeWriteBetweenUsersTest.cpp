@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,18 +111,29 @@ private:
     QString m_home;
 };
 
-// fs.protected_symlinks switched on for the length of a test, then restored.
+// fs.protected_symlinks switched on for the length of a test, then restored. The setting is
+// the machine's: a lock keeps tests of other processes from restoring it in between.
 class ProtectedSymlinks {
 public:
-    ProtectedSymlinks() : m_before(read()) { EXPECT_TRUE(write("1")); }
+    ProtectedSymlinks() : m_lock(takeLock()), m_before(read()) { EXPECT_TRUE(write("1")); }
     ~ProtectedSymlinks()
     {
         EXPECT_TRUE(write(m_before));
         EXPECT_EQ(read(), m_before);
+        ::close(m_lock);
     }
+    ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+    ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
 
 private:
     static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
+    static int takeLock()
+    {
+        const int fd = ::open("/tmp/mosaiko-tests-protected-symlinks.lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+        return fd;
+    }
     static QByteArray read()
     {
         QFile file(QString::fromLatin1(Setting));
@@ -132,6 +144,7 @@ private:
         QFile file(QString::fromLatin1(Setting));
         return !value.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(value + '\n') > 0 && file.flush();
     }
+    const int m_lock;
     const QByteArray m_before;
 };
 
