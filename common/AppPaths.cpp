@@ -45,7 +45,7 @@ std::optional<mode_t> ownFolderMode(const QString& folder)
 // Temporary files belong in the session's runtime folder; without a private one, in the cache.
 QString userTempFolder()
 {
-    const QString runtime = ownFolderIn(PrivateRuntimeFolder());
+    QString runtime = ownFolderIn(PrivateRuntimeFolder());
     if (!runtime.isEmpty() && FolderWritable(runtime))
         return runtime;
     return PrivateCacheFolder();
