@@ -55,7 +55,10 @@ kill -STOP "$daemon"
 
 e2e_start_x
 started=$(e2e_now)
-nsenter -t "$holder" -m "$app/Mosaiko" >>"$E2E_TMP/program-hung.log" 2>&1 &
+# LeakSanitizer (in the sanitizer build) stops every thread at exit, and a thread still
+# waiting on the stopped volume cannot be stopped: the leak check is left out of this run.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  nsenter -t "$holder" -m "$app/Mosaiko" >>"$E2E_TMP/program-hung.log" 2>&1 &
 E2E_APP_PID=$!
 e2e_track "$E2E_APP_PID"
 main=$(e2e_main_window)
