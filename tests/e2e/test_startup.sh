@@ -35,9 +35,12 @@ e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after the close request"
 
 # After the first has ended, a new start is no longer refused; nor after a crash.
 e2e_start_app "$E2E_APP_DIR"
-e2e_main_window >/dev/null
+crashed=$(e2e_main_window)
 kill -KILL "$E2E_APP_PID"
 wait "$E2E_APP_PID" 2>/dev/null || true
+# The X server drops the killed program's window a moment later; until then it would be
+# taken for the next one's.
+e2e_wait_window_gone "$crashed" || e2e_fail "the killed program's window stayed"
 e2e_start_app "$E2E_APP_DIR"
 main=$(e2e_main_window)
 e2e_close "$main"
