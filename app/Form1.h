@@ -110,6 +110,8 @@ public:
 
     // Card sources and preview.
     void RefreshPreview();
+    // Draws the marks, the thumbnails and the preview from the card model, looking at no file.
+    void ShowCards();
     // Chooses the drive list's first entry before anything reads or restores it.
     void SelectInitialDrive();
     // Once the settings have chosen a drive: a volume that holds the card wins over it.

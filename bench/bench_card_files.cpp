@@ -44,7 +44,7 @@ void Refreshes(benchmark::State& state, bool keepMemory)
         scene.form->RefreshPreview();
         // What every refresh did before: the files' bytes and pictures let go at its end.
         if (!keepMemory)
-            scene.form->cards.files = CardFiles::Storage();
+            scene.form->cards.model = core::CardModel();
     }
     state.counters["faults/refresh"] =
         benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);

@@ -11,6 +11,20 @@ QString MarkedCaption(const QString& caption, const QString& mark)
     return mark + caption.mid(caption.indexOf(Constants::MarkColon));
 }
 
+QString StatusMark(core::SourceState state)
+{
+    switch (state) {
+    case core::SourceState::Unknown:
+        return Constants::MarkUntested;
+    case core::SourceState::Present:
+        return Constants::MarkPresent;
+    case core::SourceState::Missing:
+    case core::SourceState::NotReady:
+        break;
+    }
+    return Constants::MarkMissing;
+}
+
 QString DriveFolder(const QString& mountPoint)
 {
     QString root = mountPoint;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CardModel.h"
 #include "core/Composer.h"
 
 #include <QString>
@@ -10,6 +11,9 @@ namespace CardRules {
 
 // The caption with its status mark (whatever stands before the first "：") replaced.
 QString MarkedCaption(const QString& caption, const QString& mark);
+// The mark of a source in that state: not looked at yet, there, or missing (also when its
+// volume did not answer).
+QString StatusMark(core::SourceState state);
 
 // The game's folder on the volume mounted at mountPoint.
 QString DriveFolder(const QString& mountPoint);

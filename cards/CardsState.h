@@ -1,18 +1,28 @@
 #pragma once
-#include "cards/CardFiles.h"
-#include "core/Canvas.h"
+#include "core/CardModel.h"
+#include "core/Composer.h"
 
-#include <QString>
+#include <QSize>
+#include <array>
+#include <cstdint>
+#include <optional>
 
-// What the card sources remember between refreshes.
+// The card files as the window knows them, and what it drew from them.
 struct CardsState {
-    // The page files the page thumbnails show, with the size they were drawn in; empty
-    // while the thumbnails are empty.
-    QString drawnPages;
-    // The same for the QR file and its thumbnail.
-    QString drawnQr;
-    // The memory the card files are read into, reused by the next refresh.
-    CardFiles::Storage files;
+    // The folder, the card files' states and their pictures: the marks, the thumbnails, the
+    // preview and what saving and copying write out all come from here.
+    core::CardModel model;
     // The composed card: what the preview shows and what saving and copying write out.
-    core::Canvas card;
+    core::CardComposition card;
+
+    // The pictures a thumbnail shows, by their versions in the model, in a buffer of the
+    // box's size (start-up takes the borders off and resizes the boxes after the first
+    // drawing); none while the thumbnails are empty.
+    struct Drawn {
+        std::array<std::uint64_t, 2> versions{};
+        std::array<QSize, 2> sizes{};
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
+    std::optional<Drawn> drawnPages;
+    std::optional<Drawn> drawnQr;
 };

@@ -3,11 +3,9 @@
 #include "app/Form1.h"
 #include "cards/CardRules.h"
 #include "common/Constants.h"
-#include "common/Files.h"
 #include "common/VolumeCalls.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,8 +40,8 @@ LiveCards::LiveCards(Form1& form) : QObject(&form), m_form(form), m_mountTable(Q
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(QuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &LiveCards::refreshWhenFree);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::changed);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::changed);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::pathChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::pathChanged);
     connect(form.txtSDPATH, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
     // A volume that answers again may hold the folder, and may be new to the drive list.
     connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::answered, this, &LiveCards::VolumesChanged);
@@ -62,7 +60,14 @@ void LiveCards::watchMountTable()
 
 void LiveCards::VolumesChanged()
 {
+    m_form.cards.model.ChangedAll();
     m_volumesChanged = true;
+    changed();
+}
+
+void LiveCards::pathChanged(const QString& path)
+{
+    m_form.cards.model.Changed(path);
     changed();
 }
 
@@ -102,7 +107,6 @@ Watch FindWatch(const QString& folder)
 void LiveCards::watchFolder()
 {
     armWatches(CardFolder(m_form.txtSDPATH->text()));
-    m_seen = cardsSnapshot();
 }
 
 void LiveCards::armWatches(const QString& folder)
@@ -120,24 +124,6 @@ void LiveCards::armWatches(const QString& folder)
     // paths then differ from the wanted ones.
     if (!paths.isEmpty() && !m_watcher.addPaths(paths).isEmpty() && !watch->parent.isEmpty())
         m_watcher.addPath(watch->parent);
-}
-
-// What a refresh looks at: the folder and each card file's size and time.
-QString LiveCards::cardsSnapshot() const
-{
-    const QString text = m_form.txtSDPATH->text();
-    const auto snapshot = VolumeCalls::Run<QString>(text, [text] {
-        QString snapshot = text + (PathFileExists(text) ? QStringLiteral("|folder") : QStringLiteral("|none"));
-        for (const QString& name : CardFileNames) {
-            const QFileInfo file(text + name);
-            snapshot += QStringLiteral("|%1:%2:%3")
-                            .arg(file.exists())
-                            .arg(file.size())
-                            .arg(file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0);
-        }
-        return snapshot;
-    });
-    return snapshot ? *snapshot : text + QStringLiteral("|no answer");
 }
 
 void LiveCards::changed()
@@ -159,16 +145,22 @@ void LiveCards::refreshWhenFree()
         return;
     }
     const bool volumes = std::exchange(m_volumesChanged, false);
+    bool refreshed = true;
     if (volumes) {
-        const QSignalBlocker quiet(m_form.driveSD);
-        m_form.driveSD->Refresh();
-        chooseVolumeWithCards();
-    }
-    const bool refresh = volumes || cardsSnapshot() != m_seen;
-    if (refresh)
+        {
+            const QSignalBlocker quiet(m_form.driveSD);
+            m_form.driveSD->Refresh();
+            chooseVolumeWithCards();
+        }
+        // The folder may follow another volume now.
         m_form.RefreshPreview();
+    } else if (m_form.cards.model.Refresh(m_form.txtSDPATH->text())) {
+        m_form.ShowCards();
+    } else {
+        refreshed = false;
+    }
     watchFolder();
-    if (refresh)
+    if (refreshed)
         emit Refreshed();
 }
 

@@ -9,11 +9,12 @@
 
 class Form1;
 
-// Keeps the drive list, the marks, the thumbnails and the preview in step with the card
-// files and the mounted volumes without a click: the kernel reports changes of the card
-// folder (or, while it is missing, of its nearest existing parent) and of the mount table,
-// and a short quiet time later one refresh runs. Nothing is polled; nothing refreshes
-// while a dialog or question is open, which would change what it is about.
+// Keeps the card model and the drive list in step with the card files and the mounted
+// volumes without a click: the kernel reports changes of the card folder (or, while it is
+// missing, of its nearest existing parent), of the card files and of the mount table; the
+// model learns what changed, and a short quiet time later it is refreshed, and the window
+// redrawn from it when anything changed. Nothing is polled; nothing refreshes while a
+// dialog or question is open, which would change what it is about.
 class LiveCards : public QObject {
     Q_OBJECT
 public:
@@ -33,10 +34,10 @@ private:
     void watchMountTable();
     void watchFolder();
     void armWatches(const QString& folder);
+    void pathChanged(const QString& path);
     void changed();
     void refreshWhenFree();
     void chooseVolumeWithCards();
-    QString cardsSnapshot() const;
 
     Form1& m_form;
     QFileSystemWatcher m_watcher;
@@ -46,5 +47,4 @@ private:
     std::unique_ptr<QSocketNotifier> m_mountNotifier;
     QPointer<QWidget> m_waitingFor;
     bool m_volumesChanged = false;
-    QString m_seen;
 };

@@ -1,6 +1,5 @@
 #include "app/Form1.h"
 
-#include "cards/CardFiles.h"
 #include "cards/CardRules.h"
 #include "cards/FolderDialog.h"
 #include "common/Constants.h"
@@ -12,6 +11,8 @@
 
 namespace {
 
+using core::CardModel;
+
 // Writes the mark into the frame's caption; true when the caption changed.
 bool SetStatusMark(QGroupBox* frame, const QString& mark)
 {
@@ -20,6 +21,11 @@ bool SetStatusMark(QGroupBox* frame, const QString& mark)
         return false;
     frame->setTitle(caption);
     return true;
+}
+
+bool SetStatusMark(QGroupBox* frame, core::SourceState state)
+{
+    return SetStatusMark(frame, CardRules::StatusMark(state));
 }
 
 // Loads the picture through imgBMP sized to width x height twips, as every drawing does.
@@ -42,12 +48,11 @@ void DrawThumbnail(Form1& form, forms::PictureBox* box, const QImage& picture, d
     box->setHeight(form.imgBMP.Height());
 }
 
-// What a thumbnail box shows: the file's current contents, in a buffer of the box's current
-// size (start-up takes the borders off and resizes the boxes after the first drawing).
-QString Shown(CardFiles& files, CardFiles::Which which, const forms::PictureBox* box)
+// What two thumbnail boxes show: the model's pictures in buffers of the boxes' sizes.
+CardsState::Drawn Shown(const CardModel& model, std::array<CardModel::Which, 2> which,
+                        std::array<const forms::PictureBox*, 2> boxes)
 {
-    const QSize size = box->Image().size();
-    return files.identity(which) + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height());
+    return {{model.Version(which[0]), model.Version(which[1])}, {boxes[0]->Image().size(), boxes[1]->Image().size()}};
 }
 
 void ResolveSourceFolder(Form1& form)
@@ -63,41 +68,39 @@ void ResolveSourceFolder(Form1& form)
         form.txtSDPATH->setText(folder);
 }
 
-void RefreshPageThumbnails(Form1& form, CardFiles& files)
+void RefreshPageThumbnails(Form1& form)
 {
-    if (!files.present(CardFiles::Page1) || !files.present(CardFiles::Page2)) {
-        SetStatusMark(form.frameIndex[1], Constants::MarkMissing);
+    const CardModel& model = form.cards.model;
+    const bool foundAgain = SetStatusMark(form.frameIndex[1], model.Pages());
+    if (!model.BothPagesPresent()) {
         form.picBMP[0]->Cls();
         form.picBMP[1]->Cls();
-        form.cards.drawnPages.clear();
+        form.cards.drawnPages.reset();
         return;
     }
-    const bool foundAgain = SetStatusMark(form.frameIndex[1], Constants::MarkPresent);
     // Another folder, or pages rewritten since, must show too, not only pages found anew.
-    auto shown = [&] {
-        return Shown(files, CardFiles::Page1, form.picBMP[0]) + QLatin1Char('\n') +
-               Shown(files, CardFiles::Page2, form.picBMP[1]);
-    };
+    auto shown = [&] { return Shown(model, {CardModel::Page1, CardModel::Page2}, {form.picBMP[0], form.picBMP[1]}); };
     if (!foundAgain && shown() == form.cards.drawnPages)
         return;
-    DrawThumbnail(form, form.picBMP[0], files.picture(CardFiles::Page1), 4500, 2700);
-    DrawThumbnail(form, form.picBMP[1], files.picture(CardFiles::Page2), 4500, 2700);
+    DrawThumbnail(form, form.picBMP[0], model.Picture(CardModel::Page1), 4500, 2700);
+    DrawThumbnail(form, form.picBMP[1], model.Picture(CardModel::Page2), 4500, 2700);
     form.cards.drawnPages = shown();
 }
 
-void RefreshQrThumbnail(Form1& form, CardFiles& files)
+void RefreshQrThumbnail(Form1& form)
 {
-    if (!files.present(CardFiles::Qr)) {
-        SetStatusMark(form.frameIndex[2], Constants::MarkMissing);
+    const CardModel& model = form.cards.model;
+    const bool foundAgain = SetStatusMark(form.frameIndex[2], model.State(CardModel::Qr));
+    if (!model.Present(CardModel::Qr)) {
         form.picBMP[2]->Cls();
-        form.cards.drawnQr.clear();
+        form.cards.drawnQr.reset();
         return;
     }
-    const bool foundAgain = SetStatusMark(form.frameIndex[2], Constants::MarkPresent);
-    if (!foundAgain && Shown(files, CardFiles::Qr, form.picBMP[2]) == form.cards.drawnQr)
+    auto shown = [&] { return Shown(model, {CardModel::Qr, CardModel::Qr}, {form.picBMP[2], form.picBMP[2]}); };
+    if (!foundAgain && shown() == form.cards.drawnQr)
         return;
-    DrawThumbnail(form, form.picBMP[2], files.picture(CardFiles::Qr), 1485, 1485);
-    form.cards.drawnQr = Shown(files, CardFiles::Qr, form.picBMP[2]);
+    DrawThumbnail(form, form.picBMP[2], model.Picture(CardModel::Qr), 1485, 1485);
+    form.cards.drawnQr = shown();
 }
 
 void SetFrameHeight(QGroupBox* frame, double twips)
@@ -110,18 +113,21 @@ double FrameHeight(const QGroupBox* frame)
     return forms::PixelsToTwips(frame->height());
 }
 
-// The card composed from the files, the page choice and the memo, shown in the preview;
-// a choice that sets no height keeps the one the preview has. The frame around the preview
-// follows a card that was drawn.
-void ComposePreview(Form1& form, CardFiles& files)
+core::PageChoice PageChoice(const Form1& form)
 {
-    const core::PageChoice choice{form.chkBMPUse[0]->Value(), form.chkBMPUse[1]->Value()};
-    const core::CardPictures pictures{files.picture(CardFiles::Page1), files.picture(CardFiles::Page2),
-                                      files.picture(CardFiles::Qr)};
-    core::Canvas& card = form.cards.card;
-    card.setHeight(form.picPreview->ScaleHeight());
-    const bool drawn = core::ComposeCard(card, pictures, choice, form.txtQRText->Text());
-    form.picPreview->Show(card);
+    return {form.chkBMPUse[0]->Value(), form.chkBMPUse[1]->Value()};
+}
+
+// The card composed from the model's pictures, the page choice and the memo, shown in the
+// preview; a choice that sets no height keeps the one the preview has. The frame around the
+// preview follows a card that was drawn.
+void ComposePreview(Form1& form)
+{
+    const core::PageChoice choice = PageChoice(form);
+    core::CardComposition& card = form.cards.card;
+    card.Card().setHeight(form.picPreview->ScaleHeight());
+    const bool drawn = card.Compose(form.cards.model.Pictures(), choice, form.txtQRText->Text());
+    form.picPreview->Show(card.Card());
     if (!drawn)
         return;
     SetFrameHeight(form.frameIndex[3], 11580);
@@ -138,13 +144,18 @@ void Form1::RefreshPreview()
     ResolveSourceFolder(*this);
     if (refreshBatch.defer())
         return;
-    // imgBMP lets go of the last picture, so that the files are decoded into the same memory.
+    cards.model.Refresh(txtSDPATH->text());
+    ShowCards();
+}
+
+void Form1::ShowCards()
+{
+    SetStatusMark(frameIndex[0], cards.model.Folder());
+    RefreshPageThumbnails(*this);
+    RefreshQrThumbnail(*this);
+    ComposePreview(*this);
+    // imgBMP lets go of the picture, so that a file read anew is decoded into the same memory.
     imgBMP.Cls();
-    CardFiles files(txtSDPATH->text(), cards.files);
-    SetStatusMark(frameIndex[0], files.folderExists() ? Constants::MarkPresent : Constants::MarkMissing);
-    RefreshPageThumbnails(*this, files);
-    RefreshQrThumbnail(*this, files);
-    ComposePreview(*this, files);
     emit PreviewRefreshed();
 }
 
@@ -220,7 +231,14 @@ void Form1::chkBMPUse_Click(int)
     RefreshPreview();
 }
 
+// Only the memo's band of the card is drawn again, from the pictures the model holds: a key
+// reads no card file.
 void Form1::txtQRText_Change()
 {
-    RefreshPreview();
+    if (refreshBatch.defer())
+        return;
+    const QRect band = cards.card.SetMemo(txtQRText->Text());
+    if (!band.isEmpty())
+        picPreview->ShowChanged(band);
+    emit PreviewRefreshed();
 }

@@ -1,11 +1,11 @@
 #include "cli/ComposeCommand.h"
 
-#include "cards/CardFiles.h"
 #include "cards/CardRules.h"
 #include "common/AppPaths.h"
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/SafeWrite.h"
+#include "core/CardModel.h"
 #include "core/Composer.h"
 #include "export/PngEncoder.h"
 #include "export/SaveRules.h"
@@ -256,17 +256,14 @@ int Run(const Options& options)
     const core::PageChoice pages = options.pages.value_or(window.pages);
     const QString memo = options.memo.value_or(window.memo);
 
-    CardFiles::Storage storage;
-    CardFiles files(folder, storage);
-    const bool pagesThere = files.present(CardFiles::Page1) && files.present(CardFiles::Page2);
-    const QString warning =
-        SaveRules::SourceWarning({PathFileExists(folder), pagesThere, files.present(CardFiles::Qr)}, pages.page1, pages.page2);
+    core::CardModel cards;
+    cards.Refresh(folder);
+    const QString warning = SaveRules::SourceWarning(cards.SourcesPresent(), pages.page1, pages.page2);
     if (!warning.isEmpty()) {
         PrintError(warning);
         return pages.page1 == 0 && pages.page2 == 0 ? UsageError : CardMissing;
     }
-    const core::CardPictures pictures{files.picture(CardFiles::Page1), files.picture(CardFiles::Page2),
-                                      files.picture(CardFiles::Qr)};
+    const core::CardPictures pictures = cards.Pictures();
     return Write(core::ComposeCard(pictures, pages, memo), options.output);
 }
 

@@ -1,5 +1,11 @@
 #include "core/Composer.h"
 
+#include "core/CardStyle.h"
+#include "core/Twips.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -77,7 +83,9 @@ float MemoLeft(double qrWidth)
     return static_cast<float>(qrWidth * 2.73);
 }
 
-bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo)
+namespace {
+// The card up to its memo; the text position stays at the top left, where Cls put it.
+bool ComposeWithoutMemo(Canvas& card, const CardPictures& pictures, PageChoice choice)
 {
     card.Cls();
     card.setWidth(CardWidth);
@@ -88,8 +96,52 @@ bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, 
     if (pictures.page1.isNull() || pictures.page2.isNull() || pictures.qr.isNull())
         return false;
     DrawPages(card, pictures, choice);
+    return true;
+}
+}
+
+bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo)
+{
+    if (!ComposeWithoutMemo(card, pictures, choice))
+        return false;
     PrintMemo(card, choice, memo);
     return true;
+}
+
+namespace {
+// The first row the memo can reach: its top, less a line for glyphs that rise above it.
+int MemoBandTop(PageChoice choice)
+{
+    const int top = TwipsToPixels(MemoTop(choice.page1, choice.page2).value_or(0));
+    return std::max(0, top - QFontMetrics(CardFont()).height());
+}
+}
+
+bool CardComposition::Compose(const CardPictures& pictures, PageChoice choice, const QString& memo)
+{
+    m_drawn = ComposeWithoutMemo(m_card, pictures, choice);
+    m_choice = choice;
+    if (!m_drawn) {
+        m_band = QImage();
+        return false;
+    }
+    const QImage& card = m_card.Image();
+    m_bandTop = std::min(MemoBandTop(choice), card.height());
+    m_band = card.copy(0, m_bandTop, card.width(), card.height() - m_bandTop);
+    PrintMemo(m_card, choice, memo);
+    return true;
+}
+
+QRect CardComposition::SetMemo(const QString& memo)
+{
+    if (!m_drawn)
+        return {};
+    m_card.PaintPicture(m_band, 0, PixelsToTwips(m_bandTop));
+    // Where the choice gives the memo no top, it starts where Cls leaves the text position.
+    m_card.CurrentX = 0;
+    m_card.CurrentY = 0;
+    PrintMemo(m_card, m_choice, memo);
+    return QRect(0, m_bandTop, m_band.width(), m_band.height());
 }
 
 QImage ComposeCard(const CardPictures& pictures, PageChoice choice, const QString& memo, double keptHeight)

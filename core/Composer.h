@@ -2,6 +2,7 @@
 #include "core/Canvas.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -46,6 +47,30 @@ float MemoLeft(double qrWidth);
 // True when the cards were drawn; false when the canvas was only cleared (no page chosen,
 // or one of the three pictures missing).
 bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo);
+// The composed card kept with the pictures it was drawn from and without its memo, so that
+// a memo change restores only the memo's band and prints the memo again: the pixels are
+// those ComposeCard gives for the same pictures, choice and memo.
+class CardComposition {
+public:
+    // The canvas the card is composed into; its height is kept where the choice sets none.
+    Canvas& Card() { return m_card; }
+    const Canvas& Card() const { return m_card; }
+
+    // Composes the whole card, as ComposeCard.
+    bool Compose(const CardPictures& pictures, PageChoice choice, const QString& memo);
+    // Redraws the memo of the card last composed; the area of the card that was redrawn,
+    // in pixels, empty where the card shows no memo (nothing composed, or only cleared).
+    QRect SetMemo(const QString& memo);
+
+private:
+    Canvas m_card;
+    PageChoice m_choice;
+    bool m_drawn = false;
+    // The card's rows from the memo's band down, as they are without the memo.
+    QImage m_band;
+    int m_bandTop = 0;
+};
+
 // The same into a card of its own that starts keptHeight twips high.
 QImage ComposeCard(const CardPictures& pictures, PageChoice choice, const QString& memo,
                    double keptHeight = StartHeight);

@@ -103,6 +103,21 @@ void PictureBox::Show(const core::Canvas& canvas)
     repaintLater();
 }
 
+void PictureBox::ShowChanged(const QRect& area)
+{
+    const QImage& image = Image();
+    const QRect changed = area.intersected(image.rect());
+    // A repaint still to come, or a buffer of another size, looks at the whole picture.
+    if (m_repaintPending || m_shown.size() != image.size()) {
+        repaintLater();
+        return;
+    }
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        std::memcpy(m_shown.scanLine(y) + changed.left() * 4, image.constScanLine(y) + changed.left() * 4,
+                    size_t(changed.width()) * 4);
+    update(changed.translated(contentsRect().topLeft()));
+}
+
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);

@@ -39,6 +39,9 @@ public:
     // Shows the canvas, which must outlive the box or be replaced, in place of the box's own
     // buffer, and fits the box to it. Called again after each change to the canvas.
     void Show(const core::Canvas& canvas);
+    // The canvas shown changed only within area (its pixels): only that part is repainted,
+    // with no search for what changed.
+    void ShowChanged(const QRect& area);
 
     const QImage& Image() const { return m_shownCanvas->Image(); }
     // The buffer is drawn in the card's fixed colours and font (core/CardStyle.h), so that

@@ -1,14 +1,17 @@
 #include "app/Form1.h"
 #include "common/Constants.h"
-#include "cards/CardRules.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 
+#include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::LoadedForm;
+using testsupport::PatternImage;
+using testsupport::SaveBmp;
 using testsupport::TempFolder;
 
 namespace {
@@ -55,15 +58,37 @@ TEST(Captions, EveryCaptionFitsItsControlInTheInterfaceFont)
     EXPECT_LE(f.cmdSDPATH->fontMetrics().horizontalAdvance(f.cmdSDPATH->text()),
               ButtonTextRoom(f.cmdSDPATH, QStyle::SE_PushButtonContents));
 
-    // Every mark the frames can carry, not only the one they start with.
-    for (QGroupBox* frame : f.frameIndex) {
-        const QString caption = frame->title();
-        for (const QString& mark : {Constants::MarkUntested, Constants::MarkPresent, Constants::MarkMissing}) {
-            if (frame != f.frameIndex[3])
-                frame->setTitle(CardRules::MarkedCaption(caption, mark));
+    // Every mark the frames can carry, not only the one they start with: sources not looked
+    // at yet, a folder of card files, and an empty folder.
+    TempFolder cards;
+    SaveBmp(PatternImage(400, 240, 1), cards.file(Constants::CardPage1File));
+    SaveBmp(PatternImage(400, 240, 2), cards.file(Constants::CardPage2File));
+    SaveBmp(PatternImage(267, 267, 3), cards.file(Constants::CardQrFile));
+    TempFolder empty;
+    f.chk3DSSD->setValue(0);
+    const std::function<void()> states[] = {
+        [&] {
+            f.cards.model = core::CardModel();
+            f.ShowCards();
+        },
+        [&] {
+            f.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
+            f.RefreshPreview();
+        },
+        [&] {
+            f.txtSDPATH->setText(empty.path() + QLatin1Char('/'));
+            f.RefreshPreview();
+        },
+    };
+    QSet<QString> marks;
+    for (const auto& setUp : states) {
+        setUp();
+        for (QGroupBox* frame : f.frameIndex) {
+            marks << frame->title().left(1);
             const auto [reach, edge] = CaptionReach(frame);
             EXPECT_LT(reach, edge) << frame->title().toStdString();
         }
-        frame->setTitle(caption);
     }
+    EXPECT_TRUE(marks.contains(Constants::MarkUntested) && marks.contains(Constants::MarkPresent) &&
+                marks.contains(Constants::MarkMissing));
 }

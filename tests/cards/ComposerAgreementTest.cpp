@@ -14,9 +14,32 @@ TEST_F(CardsTest, ThePreviewShowsTheCoreComposition)
         const double keptHeight = form->picPreview->ScaleHeight();
         choosePages(choice.page1, choice.page2);
         EXPECT_TRUE(preview() == core::ComposeCard(pictures, choice, memo, keptHeight));
-        EXPECT_EQ(form->cards.card.Image().constBits(), preview().constBits());
+        EXPECT_EQ(form->cards.card.Card().Image().constBits(), preview().constBits());
     }
     QFile::remove(cards.file(Constants::CardQrFile));
     choosePages(1, 1);
     EXPECT_TRUE(preview() == core::ComposeCard({page1(), page2(), QImage()}, {1, 1}, memo));
+}
+
+// Typed key by key, the memo redraws only its band from the pictures already read, and the
+// preview stays exactly the core's composition; a key reads no card file, so files gone
+// meanwhile show only at the next refresh.
+TEST_F(CardsTest, TypingKeepsThePreviewTheCoreCompositionAndReadsNoFile)
+{
+    choosePages(1, 1);
+    const core::CardPictures pictures{page1(), page2(), qr()};
+    QString many;
+    for (int i = 0; i < 30; ++i)
+        many += QStringLiteral("%1行目のメモ\r\n").arg(i);
+    for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
+        ASSERT_TRUE(QFile::remove(cards.file(name)));
+    for (const QString& memo : {QStringLiteral("a"), QStringLiteral("ab"), many, QStringLiteral("短い"), QString()}) {
+        SCOPED_TRACE(memo.left(10).toStdString());
+        form->txtQRText->setText(memo);
+        EXPECT_TRUE(preview() == core::ComposeCard(pictures, {1, 1}, memo));
+        EXPECT_EQ(mark(1), Constants::MarkPresent);
+    }
+    form->RefreshPreview();
+    EXPECT_EQ(mark(1), Constants::MarkMissing);
+    EXPECT_TRUE(isBlank(preview(), background()));
 }

@@ -231,6 +231,23 @@ TEST_F(CardsTest, ThumbnailsFollowAnotherFolderAndRewrittenFiles)
     expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 6));
 }
 
+// A page rewritten within the file system's time granularity of its last reading, the same
+// size and its time set back, shows in the thumbnail and the preview alike.
+TEST_F(CardsTest, ASameSizeRewriteWithItsTimeRestoredShowsEverywhere)
+{
+    choosePages(1, 1);
+    const QByteArray path = QFile::encodeName(cards.file(Constants::CardPage1File));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    testsupport::SaveBmp(Quarters(400, 240, 4), cards.file(Constants::CardPage1File));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+
+    form->RefreshPreview();
+    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
+    EXPECT_EQ(preview().copy(0, 0, 400, 240), Quarters(400, 240, 4));
+}
+
 TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
 {
     form->txtSDPATH->setText(cards.file(QStringLiteral("gone/")));

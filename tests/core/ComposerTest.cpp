@@ -100,3 +100,44 @@ TEST(ComposerCanvas, ComposingAgainKeepsTheAllocationAndGivesTheSamePixels)
     EXPECT_FALSE(core::ComposeCard(card, {Page1, Page2, QImage()}, {1, 1}, ThreeLines));
     EXPECT_TRUE(card.Image() == Blank(400, 747));
 }
+
+// A memo edited key by key redraws only its band, yet every step gives the pixels of a
+// fresh composition: lines added and removed, many lines cut to few, lines past the card's
+// bottom and beyond its right edge, an empty memo, and a choice that starts the memo at
+// the top.
+TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
+{
+    const core::CardPictures pictures{Page1, Page2, Qr};
+    const QString wide = QStringLiteral("とても長い一行のメモは右の端を越えてしまいますがそれでも");
+    const QStringList edits{QStringLiteral("a"),       QStringLiteral("ab"),     QStringLiteral("ab\r\n"),
+                            QStringLiteral("ab\r\nc"), ManyLines(40),            QStringLiteral("gjpqy"),
+                            ThreeLines,                wide + QStringLiteral("\r\n") + wide,
+                            QString(),                 ManyLines(3) + QStringLiteral("\n末尾"),
+                            ManyLines(400),            QStringLiteral("x")};
+    for (const core::PageChoice choice :
+         {core::PageChoice{1, 1}, core::PageChoice{1, 0}, core::PageChoice{0, 1}, core::PageChoice{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << choice.page1 << "," << choice.page2);
+        core::CardComposition card;
+        card.Card().setHeight(core::StartHeight);
+        ASSERT_TRUE(card.Compose(pictures, choice, ThreeLines));
+        for (const QString& memo : edits) {
+            SCOPED_TRACE(memo.left(20).toStdString());
+            const QImage before = card.Card().Image().copy();
+            const QRect band = card.SetMemo(memo);
+            ASSERT_TRUE(card.Card().Image() == core::ComposeCard(pictures, choice, memo));
+            // Only the band is to be repainted: nothing changed outside it.
+            QImage outside = card.Card().Image().copy();
+            QPainter(&outside).drawImage(band.topLeft(), before.copy(band));
+            EXPECT_TRUE(outside == before);
+        }
+    }
+}
+
+// Where nothing was drawn there is no memo to redraw, and the card stays cleared.
+TEST(ComposerMemoBand, ACardNotDrawnKeepsNoMemo)
+{
+    core::CardComposition card;
+    EXPECT_FALSE(card.Compose({Page1, Page2, QImage()}, {1, 1}, ThreeLines));
+    EXPECT_TRUE(card.SetMemo(QStringLiteral("メモ")).isEmpty());
+    EXPECT_TRUE(card.Card().Image() == Blank(400, 747));
+}

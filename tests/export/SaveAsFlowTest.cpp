@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "common/Constants.h"
 #include "export/DibImages.h"
 #include "forms/MousePointer.h"
 #include "tests/support/Scripted.h"
@@ -18,6 +19,7 @@ using forms::vbCancel;
 using forms::vbNo;
 using forms::vbYes;
 using testsupport::PatternImage;
+using testsupport::SaveBmp;
 using testsupport::ScriptedPlatform;
 using testsupport::TempFolder;
 
@@ -74,26 +76,25 @@ private:
     bool m_mounted = false;
 };
 
-// The main window of a program living in a temporary application folder, with its sources
-// marked present, both pages chosen and a known picture in the preview.
+// The main window of a program living in a temporary application folder, reading its card
+// files from a folder of their own, with both pages chosen and a known picture in the preview.
 class SaveAs : public ::testing::Test {
 protected:
     SaveAs() : form(scripted.platform, app.exePath())
     {
         form.strAppPath = app.path() + QLatin1Char('/');
         form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
-        for (int frame = 0; frame < 3; ++frame)
-            markFrame(frame, QStringLiteral("○"));
+        SaveBmp(PatternImage(400, 240, 1), cards.file(Constants::CardPage1File));
+        SaveBmp(PatternImage(400, 240, 2), cards.file(Constants::CardPage2File));
+        SaveBmp(PatternImage(267, 267, 3), cards.file(Constants::CardQrFile));
+        const QSignalBlocker quiet(form.chk3DSSD);
+        form.chk3DSSD->setValue(0);
+        form.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
         choosePages(1, 1);
+        form.RefreshPreview();
         paintPreview(747);
     }
     ~SaveAs() override { EXPECT_EQ(modImgCtl::HeldDibCount(), 0); }
-
-    void markFrame(int frame, const QString& mark)
-    {
-        QString caption = form.frameIndex[frame]->title();
-        form.frameIndex[frame]->setTitle(caption.replace(0, 1, mark));
-    }
     void choosePages(int page1, int page2)
     {
         const QSignalBlocker block1(form.chkBMPUse[0]);
@@ -104,11 +105,12 @@ protected:
     // The composed card that saving writes out, with a pattern of its own.
     void paintPreview(int heightPixels)
     {
-        form.cards.card.Resize(QSize(400, heightPixels));
-        form.cards.card.PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
-        ASSERT_EQ(form.cards.card.Image().size(), QSize(400, heightPixels));
+        core::Canvas& card = form.cards.card.Card();
+        card.Resize(QSize(400, heightPixels));
+        card.PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
+        ASSERT_EQ(card.Image().size(), QSize(400, heightPixels));
     }
-    QImage preview() const { return form.cards.card.Image().convertToFormat(QImage::Format_RGB32); }
+    QImage preview() const { return form.cards.card.Card().Image().convertToFormat(QImage::Format_RGB32); }
 
     // Answers for the dialog, in order; the dialog gives "" once they run out.
     void choose(std::initializer_list<QString> names) { scripted.saveDialog.answers = names; }
@@ -139,13 +141,17 @@ protected:
     }
 
     TempFolder app;
+    TempFolder cards;
     ScriptedPlatform scripted;
     Form1 form;
 };
 
+// What becomes of the card files before the save command.
+enum class Sources { FolderGone, PagesGone, QrGone, AllThere, NeverLookedAt };
+
 struct ValidationCase {
     const char* name;
-    std::array<const char*, 3> marks;
+    Sources sources;
     int page1;
     int page2;
     const char* warning;  // nullptr: validation passes and the dialog opens
@@ -157,9 +163,26 @@ class SaveAsValidation : public SaveAs, public ::testing::WithParamInterface<Val
 TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
 {
     const ValidationCase& c = GetParam();
-    for (int frame = 0; frame < 3; ++frame)
-        markFrame(frame, QString::fromUtf8(c.marks[size_t(frame)]));
+    switch (c.sources) {
+    case Sources::FolderGone:
+        form.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+        break;
+    case Sources::PagesGone:
+        ASSERT_TRUE(QFile::remove(cards.file(Constants::CardPage1File)));
+        ASSERT_TRUE(QFile::remove(cards.file(Constants::CardQrFile)));
+        break;
+    case Sources::QrGone:
+        ASSERT_TRUE(QFile::remove(cards.file(Constants::CardQrFile)));
+        break;
+    case Sources::AllThere:
+    case Sources::NeverLookedAt:
+        break;
+    }
     choosePages(c.page1, c.page2);
+    if (c.sources == Sources::NeverLookedAt)
+        form.cards.model = core::CardModel();
+    else
+        form.RefreshPreview();
 
     form.MENU_FILE_SAVEAS_Click();
 
@@ -184,13 +207,13 @@ const char* const NoPage = "「世界樹の迷宮IVのギルドカード画像�
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveAsValidation,
-    ::testing::Values(ValidationCase{"FolderMissing", {"×", "×", "×"}, 0, 0, FolderError},
-                      ValidationCase{"PagesMissing", {"○", "×", "×"}, 0, 0, PagesError},
-                      ValidationCase{"QrMissing", {"○", "○", "×"}, 0, 0, QrError},
-                      ValidationCase{"NoPageChosen", {"○", "○", "○"}, 0, 0, NoPage},
-                      ValidationCase{"NeverMarkedPasses", {"－", "－", "－"}, 1, 0, nullptr},
-                      ValidationCase{"SecondPageAlonePasses", {"○", "○", "○"}, 0, 1, nullptr},
-                      ValidationCase{"GreyPageIsNotUnchecked", {"○", "○", "○"}, 2, 0, nullptr}),
+    ::testing::Values(ValidationCase{"FolderMissing", Sources::FolderGone, 0, 0, FolderError},
+                      ValidationCase{"PagesMissing", Sources::PagesGone, 0, 0, PagesError},
+                      ValidationCase{"QrMissing", Sources::QrGone, 0, 0, QrError},
+                      ValidationCase{"NoPageChosen", Sources::AllThere, 0, 0, NoPage},
+                      ValidationCase{"NeverLookedAtPasses", Sources::NeverLookedAt, 1, 0, nullptr},
+                      ValidationCase{"SecondPageAlonePasses", Sources::AllThere, 0, 1, nullptr},
+                      ValidationCase{"GreyPageIsNotUnchecked", Sources::AllThere, 2, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveAs, FirstDialogOpensInTheApplicationFolderAndCancelWritesNothing)
@@ -480,7 +503,7 @@ TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
     ASSERT_TRUE(disk.full());
     QImage flat(400, 747, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
-    form.cards.card.PaintPicture(flat, 0, 0);
+    form.cards.card.Card().PaintPicture(flat, 0, 0);
     const QString target = path(name);
     choose({target});
     scripted.messages.answers.assign(c.answers.begin(), c.answers.end());
