@@ -70,13 +70,20 @@ struct CardModel::Look {
             return;
         // Identity first, then the contents: a write in between leaves the file racy and
         // so read again.
+        // Decoding writes the picture's pixels, which moves its cache key on; bytes read
+        // again unchanged leave the picture, and its key, alone.
+        const qint64 drawn = file.reader.Picture().cacheKey();
+        const SourceState before = file.state;
         const bool there = !file.reader.Read(path).isNull();
         file.state = there ? SourceState::Present : SourceState::Missing;
         file.identity = *identity;
         file.racy = NowNs() - identity->modifiedNs < std::chrono::nanoseconds(RacyWindow).count();
         file.changed = false;
-        ++file.version;
-        read = true;
+        // Read again to the same bytes, the picture is the one drawn already.
+        if (file.reader.Picture().cacheKey() != drawn || file.state != before) {
+            ++file.version;
+            read = true;
+        }
     }
 
     void forget(File& file, SourceState state)

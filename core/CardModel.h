@@ -60,7 +60,7 @@ public:
     // The pictures at their natural size; null for a file that is not present.
     CardPictures Pictures() const;
     const QImage& Picture(Which which) const { return m_files[which].reader.Picture(); }
-    // Moves on whenever the file's picture is read anew; a view redraws what it drew from it.
+    // Moves on whenever the file's picture changes; a view redraws what it drew from it.
     std::uint64_t Version(Which which) const { return m_files[which].version; }
 
     // Whether the folder, both pages and the QR image are there, in that order, as the

@@ -40,6 +40,7 @@ TEST_F(HungVolumeTest, ItsCardCountsAsMissingAndComesBackWhenItAnswers)
 {
     mount->stop();
     form->RefreshPreview();
+    EXPECT_EQ(form->cards.model.Folder(), core::SourceState::NotReady);
     EXPECT_EQ(mark(0), Constants::MarkMissing);
     EXPECT_EQ(mark(1), Constants::MarkMissing);
     EXPECT_EQ(mark(2), Constants::MarkMissing);

@@ -128,10 +128,12 @@ TEST_F(CardModelTest, AFileIsReadAgainOnlyWhenItMayHaveChanged)
     EXPECT_TRUE(shows(CardModel::Page2, 8));
 
     // The folder's watch names no file: every file is read again.
-    const auto qr = model.Version(CardModel::Qr);
+    const struct timespec qrTime = modified(CardModel::Qr);
+    write(CardModel::Qr, 9);
+    setModified(CardModel::Qr, qrTime);
     model.Changed(dir.path());
-    model.Refresh(folder());
-    EXPECT_GT(model.Version(CardModel::Qr), qr);
+    EXPECT_TRUE(model.Refresh(folder()));
+    EXPECT_TRUE(shows(CardModel::Qr, 9));
 }
 
 // A file modified shortly before it was read may be rewritten within the file system's time
