@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <algorithm>
@@ -247,18 +248,6 @@ void Form1::loadSettingsWithRetry()
         }
         break;
     }
-}
-
-void Form1::warnSettingsSkipped()
-{
-    if (settings.leftAlone == SettingsState::LeftAlone::TooLarge) {
-        platform.messages.MsgBox(QStringLiteral("設定ファイルが大きすぎるため読み込めません(1 MB まで)。\r\n"
-                                                "設定ファイルはそのまま残し、このまま終了しても保存しません。"),
-                                 forms::vbExclamation, QStringLiteral("設定ファイル読み込みエラー - ") + ProgramTitle());
-        return;
-    }
-    platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。"),
-                             forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
 }
 
 bool Form1::anotherInstanceRunning()

@@ -2,6 +2,7 @@
 
 #include "forms/Twips.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <algorithm>
 

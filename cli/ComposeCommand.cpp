@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QStringDecoder>
 #include <cstdio>
 #include <optional>
@@ -289,6 +290,9 @@ int Compose(int argc, char** argv)
     char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
     int qtArgc = 3;
     QGuiApplication app(qtArgc, qtArgv);
+    // Standard error holds the command's own messages in Japanese; the English log of failed
+    // file calls shows only where QT_LOGGING_RULES asks for it.
+    QLoggingCategory::setFilterRules(QStringLiteral("mosaiko.files=false"));
     return Run(options);
 }
 

@@ -1,6 +1,7 @@
 #include "common/SafeWrite.h"
 
 #include "common/Files.h"
+#include "common/Log.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <signal.h>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +24,21 @@ namespace SafeWrite {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The error number of this thread's last write, as LastError() gives it.
+thread_local int lastError = 0;
+
+// A system call that failed, with its error number taken at once, before clean-up calls
+// can change errno.
+struct Failure {
+    const char* call = "";
+    int error = 0;
+};
+
+Failure failureOf(const char* call)
+{
+    return {call, errno};
+}
 
 // A user's file is synced and reached through the links the kernel would follow; a scratch
 // file is neither.
@@ -53,10 +70,10 @@ bool mayFollow(const struct stat& entry, const fs::path& folder)
 }
 
 // The path with every link on it resolved as the kernel resolves it under that rule; none
-// when a link may not be followed, or when there are too many of them (a loop).
-std::optional<fs::path> followedPath(const fs::path& path)
+// when a link may not be followed, or when there are too many of them (a loop), with the
+// error the kernel would give.
+std::optional<fs::path> followedPath(const fs::path& path, std::error_code& error)
 {
-    std::error_code error;
     fs::path done = path.is_absolute() ? fs::path("/") : fs::current_path(error);
     const fs::path relative = path.relative_path();
     std::vector<fs::path> rest(relative.begin(), relative.end());
@@ -77,7 +94,11 @@ std::optional<fs::path> followedPath(const fs::path& path)
             done = next;
             continue;
         }
-        if (++links > MaxLinks || !mayFollow(entry, done))
+        if (++links > MaxLinks)
+            error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        else if (!mayFollow(entry, done))
+            error = std::make_error_code(std::errc::permission_denied);
+        if (error)
             return std::nullopt;
         const fs::path target = fs::read_symlink(next, error);
         if (target.is_absolute())
@@ -97,14 +118,21 @@ bool mayReplace(const fs::path& target)
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
-std::optional<fs::path> destination(const QString& path, Kind kind)
+std::optional<fs::path> destination(const QString& path, Kind kind, Failure& failure)
 {
     const fs::path named = ToFsPath(path);
     if (kind == Kind::Scratch)
         return named;
-    std::optional<fs::path> target = followedPath(named);
-    if (target && !mayReplace(*target))
+    std::error_code error;
+    std::optional<fs::path> target = followedPath(named, error);
+    if (!target) {
+        failure = {"following the links", error.value()};
         return std::nullopt;
+    }
+    if (!mayReplace(*target)) {
+        failure = failureOf("faccessat");
+        return std::nullopt;
+    }
     return target;
 }
 
@@ -148,6 +176,10 @@ public:
         if (m_fd < 0) {
             m_name = temporaryName(m_folder);
             m_fd = ::open(m_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (m_fd < 0) {
+                m_failure = failureOf("open");
+                m_name.clear();
+            }
         }
     }
     ~Temporary()
@@ -179,7 +211,7 @@ public:
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)
-                return false;
+                return fail(written < 0 ? failureOf("write") : Failure{"write", EIO});
             next += written;
             left -= size_t(written);
         }
@@ -189,18 +221,25 @@ public:
     // Closes the file, which then has its name; a user's file has its content on the disk first.
     bool finish(Kind kind)
     {
-        const bool synced = kind == Kind::Scratch || ::fsync(m_fd) == 0;
-        const bool done = synced && giveName();
-        return ::close(std::exchange(m_fd, -1)) == 0 && done;
+        if (kind == Kind::UserFile && ::fsync(m_fd) != 0)
+            fail(failureOf("fsync"));
+        else
+            giveName();
+        if (::close(std::exchange(m_fd, -1)) != 0 && m_failure.error == 0)
+            fail(failureOf("close"));
+        return m_failure.error == 0;
     }
 
     bool renameTo(const fs::path& target)
     {
         if (::rename(m_name.c_str(), target.c_str()) != 0)
-            return false;
+            return fail(failureOf("rename"));
         m_name.clear();
         return true;
     }
+
+    // What failed last; its error is 0 while nothing did.
+    const Failure& failure() const { return m_failure; }
 
 private:
     bool giveName()
@@ -210,34 +249,53 @@ private:
         std::string name = temporaryName(m_folder);
         const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            return false;
+            return fail(failureOf("linkat"));
         m_name = std::move(name);
         return true;
+    }
+
+    bool fail(const Failure& failure)
+    {
+        m_failure = failure;
+        return false;
     }
 
     fs::path m_folder;
     std::string m_name;
     int m_fd = -1;
+    Failure m_failure;
 };
+
+bool failed(const QString& path, const Failure& failure)
+{
+    lastError = failure.error;
+    qCWarning(lcFiles).nospace().noquote()
+        << "cannot write " << path << ": " << failure.call << ": " << SystemErrorText(failure.error);
+    return false;
+}
 
 bool write(const QString& path, const QByteArray& bytes, Kind kind)
 {
-    const std::optional<fs::path> target = destination(path, kind);
+    Failure failure;
+    const std::optional<fs::path> target = destination(path, kind, failure);
     if (!target)
-        return false;
+        return failed(path, failure);
     removeLeftovers(target->parent_path());
     Temporary file(target->parent_path());
     if (!file.isOpen())
-        return false;
+        return failed(path, file.failure());
     file.keepModeOf(*target);
     if (!file.write(bytes) || !file.finish(kind))
-        return false;
+        return failed(path, file.failure());
     // Replacing a file by rename makes ext4 write the new content out at once, which a
     // scratch file does not need: the old one goes first. Either way only the name is
     // replaced, a link in its place included, never a file it points to.
     if (kind == Kind::Scratch)
         ::unlink(target->c_str());
-    return file.renameTo(*target);
+    if (!file.renameTo(*target))
+        return failed(path, file.failure());
+    lastError = 0;
+    return true;
 }
 
 }
@@ -250,6 +308,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 bool WriteScratchFile(const QString& path, const QByteArray& bytes)
 {
     return write(path, bytes, Kind::Scratch);
+}
+
+int LastError()
+{
+    return lastError;
 }
 
 void RemoveLeftovers(const QString& folder)

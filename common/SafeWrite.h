@@ -20,6 +20,10 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // anyway, and a symbolic link in its place is replaced, never written through.
 bool WriteScratchFile(const QString& path, const QByteArray& bytes);
 
+// The system's error number of this thread's last write above, as errno gave it where the
+// write failed; 0 when that write succeeded. Every failure is logged with its reason too.
+int LastError();
+
 // Deletes this user's temporary files that writes of processes no longer running left in
 // the folder (a crash or a kill between writing and renaming). Every write does this for
 // its own folder first.

@@ -1,6 +1,7 @@
 #include "common/VolumeCalls.h"
 
 #include "common/Files.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,6 +74,7 @@ void Serve()
         lock.lock();
         call->done = true;
         if (!call->stuckOn.isEmpty() && --w.stuck[call->stuckOn] == 0) {
+            qCInfo(lcFiles).noquote() << "volume" << call->stuckOn << "answers again";
             w.stuck.remove(call->stuckOn);
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(app, [] { emit Answers().answered(); }, Qt::QueuedConnection);
@@ -101,8 +103,10 @@ bool KnownStuck(Workers& w, const QString& path)
 QList<Mount> MountTable()
 {
     QFile table(QStringLiteral("/proc/self/mountinfo"));
-    if (!table.open(QIODevice::ReadOnly))
+    if (!table.open(QIODevice::ReadOnly)) {
+        qCWarning(lcFiles).nospace().noquote() << "cannot read the mount table: " << table.errorString();
         return {};
+    }
     QList<Mount> mounts;
     for (const QByteArray& line : table.readAll().split('\n')) {
         // id parent major:minor root point options [optional fields] - type source super-options
@@ -151,6 +155,9 @@ bool Run(const QString& path, std::function<void()> task)
         return true;
     call->stuckOn = volume;
     ++w.stuck[volume];
+    lock.unlock();
+    qCWarning(lcFiles).noquote() << "volume" << volume << "did not answer within" << Deadline.count()
+                                 << "ms; it is passed over until it does";
     return false;
 }
 }

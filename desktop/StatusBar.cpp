@@ -1,6 +1,7 @@
 #include "desktop/StatusBar.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QStatusBar>
 

@@ -3,6 +3,7 @@
 #include "forms/Twips.h"
 
 #include <QCursor>
+#include <QMenu>
 
 // The tray reports its mouse messages here, as a move over txtLOG whose x is the message
 // number in twips and whose y is 0.

@@ -1,6 +1,9 @@
 #include "export/BmpToPng.h"
 
+#include "common/Log.h"
 #include "export/DibImages.h"
+
+#include <exception>
 
 namespace modImgCtl_Util {
 
@@ -12,7 +15,10 @@ void quietly(Step step) noexcept
 {
     try {
         step();
+    } catch (const std::exception& e) {
+        qCWarning(lcFiles) << "converting a bitmap to PNG failed:" << e.what();
     } catch (...) {
+        qCWarning(lcFiles) << "converting a bitmap to PNG failed";
     }
 }
 

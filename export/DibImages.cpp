@@ -1,5 +1,6 @@
 #include "export/DibImages.h"
 
+#include "common/Log.h"
 #include "common/SafeWrite.h"
 #include "export/PngEncoder.h"
 
@@ -34,8 +35,10 @@ DibHandle BMPtoDIB(const QString& bmpFile)
     QImageReader reader(bmpFile, "bmp");
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
-    if (picture.isNull())
+    if (picture.isNull()) {
+        qCWarning(lcFiles).nospace().noquote() << "cannot read the bitmap " << bmpFile << ": " << reader.errorString();
         return 0;
+    }
     const DibHandle dib = nextHandle();
     heldDibs().emplace(dib, std::move(picture));
     return dib;
@@ -47,8 +50,10 @@ qint32 DIBtoPNG(const QString& pngFile, DibHandle dib, qint32)
     if (held == heldDibs().end())
         return 0;
     const QByteArray png = PngEncoder::Encode(held->second);
-    if (png.isEmpty())
+    if (png.isEmpty()) {
+        qCWarning(lcFiles).noquote() << "cannot encode the card as PNG for" << pngFile;
         return 0;
+    }
     return SafeWrite::WriteFile(pngFile, png) ? 1 : 0;
 }
 

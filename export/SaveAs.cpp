@@ -1,6 +1,8 @@
 #include "app/Form1.h"
 #include "common/Constants.h"
+#include "common/FailureReason.h"
 #include "common/Files.h"
+#include "common/SafeWrite.h"
 #include "common/VersionTag.h"
 #include "export/PreviewChecks.h"
 #include "export/SaveFiles.h"
@@ -167,12 +169,19 @@ private:
         return End;
     }
 
+    // The system's reason for a failed write goes on a line of its own below the target. A
+    // failure that no write gave (a scratch bitmap that cannot be read back) has none: the
+    // last write then is the scratch bitmap's, which succeeded.
     enum Failure { PngFailure, BmpFailure };
     void showFailure(Failure failure)
     {
         const QString text = failure == PngFailure ? QStringLiteral("PNGの変換に失敗しました。")
                                                    : QStringLiteral("BMPの保存に失敗しました。");
-        msgBox(withTarget(text, m_target), forms::vbOKOnly | forms::vbCritical);
+        QString prompt = withTarget(text, m_target);
+        const QString reason = FailureReasonLine(SafeWrite::LastError());
+        if (!reason.isEmpty())
+            prompt += Constants::CRLF + reason;
+        msgBox(prompt, forms::vbOKOnly | forms::vbCritical);
     }
 
     Form1& m_form;

@@ -1,6 +1,7 @@
 #include "export/SaveFiles.h"
 
 #include "common/Files.h"
+#include "common/Log.h"
 #include "common/SafeWrite.h"
 
 #include <QBuffer>
@@ -12,7 +13,11 @@ bool SavePicture(const QImage& picture, const QString& bmpFile)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    return buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "BMP") && SafeWrite::WriteScratchFile(bmpFile, bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) {
+        qCWarning(lcFiles).noquote() << "cannot encode the card as BMP for" << bmpFile;
+        return false;
+    }
+    return SafeWrite::WriteScratchFile(bmpFile, bytes);
 }
 
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists)
@@ -20,10 +25,12 @@ bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfEx
     if (failIfExists && PathFileExists(newFile))
         return false;
     QFile in(existingFile);
-    if (!in.open(QIODevice::ReadOnly))
+    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    if (in.error() != QFileDevice::NoError) {
+        qCWarning(lcFiles).nospace().noquote() << "cannot read " << existingFile << ": " << in.errorString();
         return false;
-    const QByteArray bytes = in.readAll();
-    return in.error() == QFileDevice::NoError && SafeWrite::WriteFile(newFile, bytes);
+    }
+    return SafeWrite::WriteFile(newFile, bytes);
 }
 
 }

@@ -1,5 +1,6 @@
 #include "forms/MousePointer.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace forms {

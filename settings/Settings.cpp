@@ -1,13 +1,18 @@
 #include "app/Form1.h"
 
+#include "common/Constants.h"
+#include "common/FailureReason.h"
 #include "common/Files.h"
+#include "common/Log.h"
 #include "common/SafeWrite.h"
 #include "common/VersionTag.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
 
 using settings::Key;
@@ -137,14 +142,34 @@ void KeepUnreadValues(Form1& form, settings::LineReader& reader)
     }
 }
 
+// A failure box's text with the system's reason below it, where there is one.
+QString WithReason(const QString& text, int error)
+{
+    const QString reason = FailureReasonLine(error);
+    return reason.isEmpty() ? text : text + Constants::CRLF + reason;
+}
+
+// Names the line that stopped reading, never its value: the memo is the user's own text.
+void LogRefusedLine(const QString& path, int number, const settings::Line& line)
+{
+    if (line.kind == settings::Line::Malformed)
+        qCWarning(lcFiles).noquote() << "settings file" << path << "line" << number << "has a known key but no \"=\"";
+    else
+        qCWarning(lcFiles).noquote() << "settings file" << path << "line" << number << "holds a value of"
+                                     << settings::KeyName(line.key) << "that the window refuses";
+}
+
 // Applies the lines until one fails; false then, with the lines behind it kept unread.
-bool ApplyLines(Form1& form, settings::LineReader& reader)
+bool ApplyLines(Form1& form, settings::LineReader& reader, const QString& path)
 {
     QByteArray bytes;
+    int number = 0;
     while (reader.next(bytes)) {
+        ++number;
         const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
         const settings::Line line = settings::ClassifyLine(text.text);
         if (!ApplyLine(form, line)) {
+            LogRefusedLine(path, number, line);
             KeepUnreadValues(form, reader);
             return false;
         }
@@ -174,12 +199,19 @@ bool Form1::LoadSettings()
     std::error_code error;
     if (!std::filesystem::is_regular_file(ToFsPath(path), error))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened here, so that the system's reason for a failure is at hand.
+    const int fd = ::open(ToFsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        settings.error = errno;
+        qCWarning(lcFiles).nospace().noquote()
+            << "cannot open the settings file " << path << ": " << SystemErrorText(settings.error);
         settings.leftAlone = SettingsState::LeftAlone::Unreadable;
         return false;
     }
     if (file.size() > settings::MaxFileBytes) {
+        qCWarning(lcFiles).noquote() << "settings file" << path << "holds" << file.size()
+                                     << "bytes, more than one written here; it is left as it is";
         settings.leftAlone = SettingsState::LeftAlone::TooLarge;
         return false;
     }
@@ -188,10 +220,13 @@ bool Form1::LoadSettings()
         // The controls that the lines change refresh the preview once, at the end.
         const RefreshBatch::Scope batch(refreshBatch, [this] { RefreshPreview(); });
         settings::LineReader reader(file);
-        applied = ApplyLines(*this, reader);
+        applied = ApplyLines(*this, reader, path);
     }
     settings.afterReading = settings::ValuesToWrite(SnapshotOf(*this));
     if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcFiles).nospace().noquote()
+            << "cannot read the settings file " << path << ": " << file.errorString();
+        settings.error = EIO;
         settings.leftAlone = SettingsState::LeftAlone::Unreadable;
         return false;
     }
@@ -207,6 +242,22 @@ void Form1::SaveSettings()
     // A failed write leaves the previous file whole.
     if (SafeWrite::WriteFile(SettingsPath(), bytes))
         return;
-    platform.messages.MsgBox(QStringLiteral("設定ファイルを作成できません。"), forms::vbExclamation,
-                             QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
+    settings.error = SafeWrite::LastError();
+    platform.messages.MsgBox(WithReason(QStringLiteral("設定ファイルを作成できません。"), settings.error),
+                             forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
+}
+
+void Form1::warnSettingsSkipped()
+{
+    if (settings.leftAlone == SettingsState::LeftAlone::TooLarge) {
+        platform.messages.MsgBox(QStringLiteral("設定ファイルが大きすぎるため読み込めません(1 MB まで)。\r\n"
+                                                "設定ファイルはそのまま残し、このまま終了しても保存しません。"),
+                                 forms::vbExclamation,
+                                 QStringLiteral("設定ファイル読み込みエラー - ") + ProgramTitle());
+        return;
+    }
+    platform.messages.MsgBox(
+        WithReason(QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。"),
+                   settings.error),
+        forms::vbExclamation, QStringLiteral("設定ファイル作成エラー - ") + ProgramTitle());
 }

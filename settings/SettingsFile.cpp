@@ -201,6 +201,11 @@ QByteArray CutToWhatIsRead(QByteArray line)
 
 }
 
+QLatin1StringView KeyName(Key key)
+{
+    return KeyNames[static_cast<int>(key)];
+}
+
 QByteArray FileBytes(const QString& versionTag, const Values& values, const Verbatim& verbatim)
 {
     const QByteArray comment = (QStringLiteral(";---") + versionTag + QStringLiteral(" 設定ファイル\r\n")).toLocal8Bit();

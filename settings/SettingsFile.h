@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -18,6 +19,9 @@ inline constexpr int KeyCount = 12;
 
 // The text behind each key's "=", indexed by Key.
 using Values = std::array<QString, KeyCount>;
+
+// The key's name in the file, without its "=".
+QLatin1StringView KeyName(Key key);
 
 // Whether the key's value is read as an integer (rounded, within -32768..32767).
 bool IsIntegerKey(Key key);

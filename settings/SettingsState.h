@@ -20,6 +20,9 @@ struct SettingsState {
     // write over: it stays as it is for the whole run.
     enum class LeftAlone { No, Unreadable, TooLarge };
     LeftAlone leftAlone = LeftAlone::No;
+    // The system's error number of the last reading or writing of the file that failed with
+    // one; 0 when none did. The failure boxes tell it as their reason.
+    int error = 0;
 
     settings::Verbatim toWriteBack(const settings::Values& now) const
     {

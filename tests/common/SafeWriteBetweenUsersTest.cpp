@@ -1,10 +1,13 @@
+#include "common/Log.h"
 #include "common/SafeWrite.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -278,9 +281,17 @@ TEST_F(BetweenUsers, AFileTheUserMayNotWriteStaysAsItIs)
     }
     const QStringList before = everything(user->home());
 
+    // The child's status: the write's error number, with 128 added when the log missed its reason.
     for (const QString& path : {readOnly, user->home() + QStringLiteral("/link.png"), rootsFile}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(user->runAs([&] { return int(SafeWrite::WriteFile(path, "new")); }), 0);
+        EXPECT_EQ(user->runAs([&] {
+            const testsupport::LogCapture log;
+            if (SafeWrite::WriteFile(path, "new"))
+                return 0;
+            const bool logged = log.of("mosaiko.files").join(u'\n').contains(SystemErrorText(SafeWrite::LastError()));
+            return SafeWrite::LastError() + (logged ? 0 : 128);
+        }),
+                  EACCES);
     }
 
     EXPECT_EQ(contentOf(readOnly), QByteArray("read-only settings"));

@@ -1,6 +1,8 @@
+#include "common/Log.h"
 #include "common/SafeWrite.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoadedForm.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -88,12 +92,13 @@ struct FailureCase {
     const char* target;  // inside the folder, which holds "old.png" and the folder "dir.png"
     qsizetype size;
     bool fullDisk;
+    int error;  // the system's error number the write reports
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SafeWriteFailure : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(SafeWriteFailure, LeavesEveryFileAsItWasAndNoDebris)
+TEST_P(SafeWriteFailure, LeavesEveryFileAsItWasAndNoDebrisAndLogsTheReason)
 {
     const FailureCase& c = GetParam();
     for (const Writer& writer : Writers) {
@@ -104,15 +109,25 @@ TEST_P(SafeWriteFailure, LeavesEveryFileAsItWasAndNoDebris)
         const QStringList before = everything(folder);
         const QByteArray bytes(c.size, 'n');
 
+        ASSERT_TRUE(writer.write(folder.file(QStringLiteral("earlier.png")), "a write that succeeded"));
+        ASSERT_EQ(SafeWrite::LastError(), 0);
+        ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("earlier.png"))));
+        const QString target = folder.file(QString::fromUtf8(c.target));
+        testsupport::LogCapture log;
         bool written = true;
         {
             std::optional<FileSizeLimit> limit;
             if (c.fullDisk)
                 limit.emplace(10);
-            written = writer.write(folder.file(QString::fromUtf8(c.target)), bytes);
+            written = writer.write(target, bytes);
         }
 
         EXPECT_FALSE(written);
+        EXPECT_EQ(SafeWrite::LastError(), c.error) << SystemErrorText(SafeWrite::LastError()).toStdString();
+        const QStringList logged = log.of("mosaiko.files");
+        ASSERT_EQ(logged.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(logged[0].contains(target)) << logged[0].toStdString();
+        EXPECT_TRUE(logged[0].endsWith(QString::fromLocal8Bit(std::strerror(c.error)))) << logged[0].toStdString();
         EXPECT_EQ(folder.read(QStringLiteral("old.png")), QByteArray("old"));
         EXPECT_EQ(everything(folder), before);
         EXPECT_TRUE(QDir(folder.file(QStringLiteral("dir.png"))).isEmpty());
@@ -128,12 +143,13 @@ const std::string LongName = [] {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SafeWriteFailure,
-    ::testing::Values(FailureCase{"FullDiskSmallFile", "old.png", 100, true},
-                      FailureCase{"FullDiskLargeFile", "old.png", 1 << 20, true},
-                      FailureCase{"FullDiskNewFile", "new.png", 100, true},
-                      FailureCase{"TargetIsAFolder", "dir.png", 100, false},
-                      FailureCase{"FolderMissing", "missing/new.png", 100, false},
-                      FailureCase{"NameTooLong", LongName.c_str(), 100, false}),
+    ::testing::Values(FailureCase{"FullDiskSmallFile", "old.png", 100, true, EFBIG},
+                      FailureCase{"FullDiskLargeFile", "old.png", 1 << 20, true, EFBIG},
+                      FailureCase{"FullDiskNewFile", "new.png", 100, true, EFBIG},
+                      FailureCase{"TargetIsAFolder", "dir.png", 100, false, EISDIR},
+                      FailureCase{"FolderMissing", "missing/new.png", 100, false, ENOENT},
+                      FailureCase{"PathThroughAFile", "old.png/new.png", 100, false, ENOTDIR},
+                      FailureCase{"NameTooLong", LongName.c_str(), 100, false, ENAMETOOLONG}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SafeWrite, LeftoversOfDeadWritersGoOthersStay)

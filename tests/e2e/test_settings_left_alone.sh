@@ -1,9 +1,9 @@
 # Settings files that the real program must not write over, with the program run as a real
 # unprivileged user made for the test (so as root only). A file that user may not read
-# (mode 000) gives one warning and stays as it was through a run with edits; a file far
-# too large to be a settings file (10 GiB, sparse) gives its own warning, the window comes
-# up in normal time and the file stays as it was. A file saved with LF line ends is read
-# whole and written back with CR LF.
+# (mode 000) gives one warning, is logged with the system's reason and stays as it was
+# through a run with edits; a file far too large to be a settings file (10 GiB, sparse)
+# gives its own warning, the window comes up in normal time and the file stays as it was.
+# A file saved with LF line ends is read whole and written back with CR LF.
 source "$(dirname "$0")/lib.sh"
 
 [ "$(id -u)" -eq 0 ] || { e2e_log "SKIP: making a user of its own needs root"; exit 77; }
@@ -80,6 +80,8 @@ as_user chmod 000 "$ini"
 before=$(file_state)
 start_as_user unreadable
 answer_the_one_warning 設定ファイル作成エラー
+grep -qF "cannot open the settings file $ini: Permission denied" "$E2E_TMP/program-user-unreadable.log" ||
+  e2e_fail "the log does not say why the settings file could not be read: $(cat "$E2E_TMP/program-user-unreadable.log")"
 edit_and_close "$main"
 [ "$(file_state)" = "$before" ] || e2e_fail "the unreadable settings file was changed"
 [ "$(ls -A "$app" | sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt " ] ||

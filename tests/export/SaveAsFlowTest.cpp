@@ -3,6 +3,7 @@
 #include "export/DibImages.h"
 #include "forms/MousePointer.h"
 #include "tests/support/Scripted.h"
+#include "tests/support/SmallMount.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"
 #include "tests/support/Version.h"
@@ -12,8 +13,6 @@
 #include <QImageReader>
 #include <QSignalBlocker>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 
 using forms::vbCancel;
 using forms::vbNo;
@@ -37,6 +36,18 @@ QString withTarget(const QString& text, const QString& target)
     return text + CRLF + CRLF + target;
 }
 
+// The system's reasons, on the line below the target.
+const QString NoSpace = QStringLiteral("理由: ディスクの空き容量が足りません。");
+const QString ReadOnlyFileSystem = QStringLiteral("理由: 読み取り専用のファイルシステムです。");
+const QString NameTooLong = QStringLiteral("理由: ファイル名またはパスが長すぎます。");
+const QString FolderInThePlace = QStringLiteral("理由: 同じ名前のフォルダーがあります。");
+const QString FileOnThePath = QStringLiteral("理由: パスの途中にフォルダーでないものがあります。");
+
+QString failure(const QString& text, const QString& target, const QString& reason)
+{
+    return withTarget(text, target) + CRLF + reason;
+}
+
 QString overwriteQuestion(const QString& target)
 {
     return target + CRLF + CRLF + QStringLiteral("は既に存在します。") + CRLF + QStringLiteral("上書きしてもいいですか？");
@@ -48,33 +59,6 @@ QImage readImage(const QString& path, const char* format)
     reader.setAutoDetectImageFormat(false);
     return reader.read().convertToFormat(QImage::Format_RGB32);
 }
-
-// A file system of one page mounted over a folder: once a small file fills it, every new
-// byte finds the disk full. Mounting needs rights that a test may not have.
-class FullDisk {
-public:
-    explicit FullDisk(const QString& folder) : m_folder(QFile::encodeName(folder))
-    {
-        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=4k,mode=0700") == 0;
-    }
-    ~FullDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool mounted() const { return m_mounted; }
-    bool full() const
-    {
-        struct statvfs space {};
-        return ::statvfs(m_folder.constData(), &space) == 0 && space.f_bavail == 0;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
 
 // The main window of a program living in a temporary application folder, reading its card
 // files from a folder of their own, with both pages chosen and a known picture in the preview.
@@ -422,7 +406,7 @@ TEST_F(SaveAs, FailedConversionReopensWithTheSameNameAndAsksAgainAboutTheFile)
 
     form.MENU_FILE_SAVEAS_Click();
 
-    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), withTarget(PngFailed, target),
+    EXPECT_EQ(prompts(), (QStringList{overwriteQuestion(target), failure(PngFailed, target, FolderInThePlace),
                                       overwriteQuestion(target)}));
     EXPECT_EQ(scripted.messages.shown[1].style, 16);
     EXPECT_EQ(scripted.messages.shown[1].title, QStringLiteral("Mosaiko"));
@@ -442,7 +426,8 @@ TEST_F(SaveAs, UnwritableFolderGivesTheFormatErrorAndTheDialogAgain)
 
     form.MENU_FILE_SAVEAS_Click();
 
-    EXPECT_EQ(prompts(), (QStringList{withTarget(PngFailed, png), BmpQuestion, withTarget(BmpFailed, bmp)}));
+    EXPECT_EQ(prompts(), (QStringList{failure(PngFailed, png, FileOnThePath), BmpQuestion,
+                                      failure(BmpFailed, bmp, FileOnThePath)}));
     EXPECT_EQ(scripted.saveDialog.asked.size(), 3u);
     EXPECT_EQ(form.dlgPaths.strSaveDlg, path(QStringLiteral("file/")));
 }
@@ -466,7 +451,7 @@ TEST_P(SaveAsUnwritableTemporary, ShowsTheFormatErrorAndReturnsToTheDialog)
 
     form.MENU_FILE_SAVEAS_Click();
 
-    EXPECT_EQ(prompts(), QStringList{withTarget(QString::fromUtf8(c.error), target)});
+    EXPECT_EQ(prompts(), QStringList{failure(QString::fromUtf8(c.error), target, FolderInThePlace)});
     EXPECT_EQ(scripted.messages.shown[0].style, 16);
     EXPECT_EQ(initialNames(), (QStringList{path(QStringLiteral("SQ4GCARD.png")), target}));
     EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList());
@@ -478,29 +463,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveAsUnwritableTemporary,
                                            TemporaryCase{"Bmp", "card.bmp", "BMPの保存に失敗しました。"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct FullDiskCase {
+struct DiskCase {
     const char* name;
     const char* file;
     std::vector<int> answers;
     const char* error;
     bool bmpQuestion;
-    friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+    bool readOnly;  // else full
+    friend void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class SaveAsFullDisk : public SaveAs, public ::testing::WithParamInterface<FullDiskCase> {};
+class SaveAsRefusingDisk : public SaveAs, public ::testing::WithParamInterface<DiskCase> {};
 
 // A flat preview makes a PNG of a few hundred bytes: small enough that its write failing
 // on the full disk would only show when the file is closed.
-TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
+TEST_P(SaveAsRefusingDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatErrorWithTheReason)
 {
-    const FullDiskCase& c = GetParam();
+    const DiskCase& c = GetParam();
     ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("sd")));
-    FullDisk disk(path(QStringLiteral("sd")));
+    testsupport::SmallMount disk(path(QStringLiteral("sd")));
     if (!disk.mounted())
         GTEST_SKIP() << "no right to mount a file system here";
     const QString name = QStringLiteral("sd/") + QString::fromUtf8(c.file);
     app.write(name, "old");
-    ASSERT_TRUE(disk.full());
+    if (c.readOnly)
+        ASSERT_TRUE(disk.makeReadOnly());
+    else
+        ASSERT_TRUE(disk.full());
     QImage flat(400, 747, QImage::Format_RGB32);
     flat.fill(Qt::darkCyan);
     form.cards.card.Card().PaintPicture(flat, 0, 0);
@@ -513,7 +502,7 @@ TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
     QStringList expected{overwriteQuestion(target)};
     if (c.bmpQuestion)
         expected << BmpQuestion;
-    expected << withTarget(QString::fromUtf8(c.error), target);
+    expected << failure(QString::fromUtf8(c.error), target, c.readOnly ? ReadOnlyFileSystem : NoSpace);
     EXPECT_EQ(prompts(), expected);
     EXPECT_EQ(scripted.messages.shown.back().style, 16);
     EXPECT_EQ(scripted.saveDialog.asked.size(), 2u);
@@ -525,9 +514,12 @@ TEST_P(SaveAsFullDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatError)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveAsFullDisk,
-    ::testing::Values(FullDiskCase{"Png", "card.png", {vbYes, forms::vbOK}, "PNGの変換に失敗しました。", false},
-                      FullDiskCase{"Bmp", "card.bmp", {vbYes, vbYes, forms::vbOK}, "BMPの保存に失敗しました。", true}),
+    Cases, SaveAsRefusingDisk,
+    ::testing::Values(
+        DiskCase{"FullPng", "card.png", {vbYes, forms::vbOK}, "PNGの変換に失敗しました。", false, false},
+        DiskCase{"FullBmp", "card.bmp", {vbYes, vbYes, forms::vbOK}, "BMPの保存に失敗しました。", true, false},
+        DiskCase{"ReadOnlyPng", "card.png", {vbYes, forms::vbOK}, "PNGの変換に失敗しました。", false, true},
+        DiskCase{"ReadOnlyBmp", "card.bmp", {vbYes, vbYes, forms::vbOK}, "BMPの保存に失敗しました。", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Japanese names take three bytes a character: a path far beyond 255 bytes is an ordinary
@@ -547,8 +539,8 @@ TEST_F(SaveAs, LongJapanesePathIsSavedAndOneTheFileSystemRefusesShowsTheFormatEr
     form.MENU_FILE_SAVEAS_Click();
     form.MENU_FILE_SAVEAS_Click();
 
-    EXPECT_EQ(prompts(), (QStringList{withTarget(Saved, saved), withTarget(PngFailed, refusedPng), BmpQuestion,
-                                      withTarget(BmpFailed, refusedBmp)}));
+    EXPECT_EQ(prompts(), (QStringList{withTarget(Saved, saved), failure(PngFailed, refusedPng, NameTooLong),
+                                      BmpQuestion, failure(BmpFailed, refusedBmp, NameTooLong)}));
     EXPECT_EQ(readImage(saved, "png"), preview());
     EXPECT_EQ(initialNames().value(2), refusedPng);
     EXPECT_EQ(QDir(path(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

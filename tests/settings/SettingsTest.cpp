@@ -1,6 +1,9 @@
 #include "app/Form1.h"
+#include "common/Log.h"
 #include "tests/support/LoadedForm.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Scripted.h"
+#include "tests/support/SmallMount.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"
 #include "tests/support/Version.h"
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -29,6 +33,10 @@ const QString WriteError = QStringLiteral("設定ファイルを作成できま�
 const QString SkipWarning = QStringLiteral("設定ファイルを作成できません。\r\n設定ファイルの作成をスキップします。");
 const QByteArray Banner = (QStringLiteral(";---") + testsupport::ExpectedVersionTag() + QStringLiteral(" 設定ファイル")).toUtf8();
 const QString TooLargeTitle = QStringLiteral("設定ファイル読み込みエラー - Mosaiko");
+
+// A box's text with the system's reason on the line below it.
+QString because(const QString& text, const QString& reason) { return text + QStringLiteral("\r\n理由: ") + reason; }
+const QString FileOnThePath = QStringLiteral("パスの途中にフォルダーでないものがあります。");
 
 // One run of the program over an application folder.
 struct ProgramRun : testsupport::LoadedForm {
@@ -379,7 +387,8 @@ TEST(SettingsFile, UnwritableFolderAndConfigFolderWarnTwiceAndWriteNothingAtExit
     TempFolder folder;
     user.set("XDG_CONFIG_HOME", testsupport::FolderBelowAFile(folder) + QStringLiteral("config"));
     ProgramRun run(folder.file(QStringLiteral("plain-file/Mosaiko")));
-    EXPECT_EQ(run.settingsMessages(), (QStringList{WriteError, SkipWarning}));
+    EXPECT_EQ(run.settingsMessages(),
+              (QStringList{because(WriteError, FileOnThePath), because(SkipWarning, FileOnThePath)}));
     EXPECT_EQ(run.form.intIniSkip, 1);
     run.exit();
     EXPECT_EQ(run.settingsMessages().size(), 2);
@@ -391,7 +400,9 @@ TEST(SettingsFile, SettingsPathTakenByAFolderWarnsTwiceAndLeavesNoLitter)
     TempFolder folder;
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Mosaiko.ini")));
     ProgramRun run(folder.exePath());
-    EXPECT_EQ(run.settingsMessages(), (QStringList{WriteError, SkipWarning}));
+    const QString folderInThePlace = QStringLiteral("同じ名前のフォルダーがあります。");
+    EXPECT_EQ(run.settingsMessages(),
+              (QStringList{because(WriteError, folderInThePlace), because(SkipWarning, folderInThePlace)}));
     run.exit();
     EXPECT_EQ(run.settingsMessages().size(), 2);
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("Mosaiko.ini"))).isDir());
@@ -414,12 +425,56 @@ TEST(SettingsFile, FailedWriteKeepsThePreviousFileWhole)
     run.form.SaveSettings();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(run.settingsMessages(), QStringList{WriteError});
+    // A file grown beyond its limit has no reason of its own: the system's number and text.
+    const QStringList messages = run.settingsMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(because(WriteError, QStringLiteral("システムエラー %1 (").arg(EFBIG))))
+        << messages[0].toStdString();
     EXPECT_EQ(folder.read(QStringLiteral("Mosaiko.ini")), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{QStringLiteral("aboutblank.html"), QStringLiteral("Mosaiko.ini")}));
     run.form.SaveSettings();
     EXPECT_TRUE(FileLines(folder).contains(u"bmpuse1=1"));
+}
+
+// The settings file read at the start, then refused by its disk at the end of the run.
+TEST(SettingsFile, RefusedWriteAtExitTellsTheSystemsReasonAndKeepsTheFile)
+{
+    const struct {
+        const char* name;
+        bool readOnly;
+        const char* reason;
+    } cases[] = {
+        {"full disk", false, "ディスクの空き容量が足りません。"},
+        {"read-only file system", true, "読み取り専用のファイルシステムです。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::UserFolders user;
+        TempFolder folder;
+        const QString settingsFolder = user.config() + QStringLiteral("/Mosaiko");
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        testsupport::SmallMount disk(settingsFolder);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no right to mount a file system here";
+        const QByteArray stored = Lines({"bmpuse1=1"});
+        {
+            QFile ini(settingsFolder + QStringLiteral("/Mosaiko.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly) && ini.write(stored) == stored.size());
+        }
+        ASSERT_TRUE(c.readOnly ? disk.makeReadOnly() : disk.full());
+
+        ProgramRun run(testsupport::FolderBelowAFile(folder) + QStringLiteral("Mosaiko"));
+        EXPECT_TRUE(run.scripted.messages.shown.empty());
+        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
+        run.form.chkBMPUse[1]->setValue(1);
+        run.exit();
+
+        EXPECT_EQ(run.settingsMessages(), QStringList{because(WriteError, QString::fromUtf8(c.reason))});
+        QFile ini(settingsFolder + QStringLiteral("/Mosaiko.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), stored);
+    }
 }
 
 TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
@@ -430,9 +485,16 @@ TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
                         "window_h=6000", "window_mode=0", "logsave=1", "drivesd=40", "3dssdcard=0",
                         "sdpath=/media/sd/", "bmpuse1=1", "bmpuse2=9", "qrtext=a\tb",
                         Banner}));
+    const testsupport::LogCapture log;
     ProgramRun run(folder.exePath());
     Form1& form = run.form;
     EXPECT_TRUE(run.scripted.messages.shown.empty());
+    // The log names the refused line and its key, never a value.
+    const QStringList logged = log.of("mosaiko.files");
+    ASSERT_EQ(logged.size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("line 8")) && logged[0].contains(QStringLiteral("drivesd")) &&
+                !logged[0].contains(QStringLiteral("=40")))
+        << logged[0].toStdString();
     EXPECT_EQ(form.Width(), 9000);
     EXPECT_EQ(form.driveSD->ListIndex(), 0);
     EXPECT_EQ(form.chk3DSSD->Value(), 0);
@@ -477,8 +539,12 @@ TEST(SettingsFile, FileThatCannotBeReadIsNeverWritten)
     TempFolder folder;
     const QString ini = folder.file(QStringLiteral("Mosaiko.ini"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), ini));
+    const testsupport::LogCapture log;
     ProgramRun run(folder.exePath());
-    EXPECT_EQ(run.settingsMessages(), QStringList{SkipWarning});
+    const QString logged = log.of("mosaiko.files").join(u'\n');
+    EXPECT_TRUE(logged.contains(ini) && logged.contains(SystemErrorText(EIO))) << log.lines().join(u'\n').toStdString();
+    EXPECT_EQ(run.settingsMessages(),
+              QStringList{because(SkipWarning, QStringLiteral("入出力エラーが発生しました。"))});
     EXPECT_EQ(run.form.intIniSkip, 1);
     EXPECT_EQ(run.form.lngRet, 0);
     run.form.chkBMPUse[0]->setValue(1);
