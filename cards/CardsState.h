@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/CardFiles.h"
+#include "cards/FolderDialog.h"
 #include "core/Canvas.h"
 
 #include <QString>
@@ -15,4 +16,6 @@ struct CardsState {
     CardFiles::Storage files;
     // The composed card: what the preview shows and what saving and copying write out.
     core::Canvas card;
+    // The folder field's text as the source mode changes.
+    SourceFolderText sourceFolder;
 };
