@@ -23,9 +23,12 @@ QString SourceFolderText::resolve(bool driveMode, const QString& shown, const QS
 {
     if (driveMode) {
         m_driveFolderShown = true;
+        m_driveFolder = driveFolder;
         return driveFolder;
     }
-    const QString text = m_driveFolderShown && !m_userFolder.isEmpty() ? m_userFolder : shown;
+    // A folder put into the field meanwhile (a dropped one) is the user's newest.
+    const bool restore = m_driveFolderShown && shown == m_driveFolder && !m_userFolder.isEmpty();
+    const QString text = restore ? m_userFolder : shown;
     m_driveFolderShown = false;
     m_userFolder = text;
     return text;

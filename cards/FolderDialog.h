@@ -29,5 +29,6 @@ public:
 
 private:
     bool m_driveFolderShown = false;
+    QString m_driveFolder;
     QString m_userFolder;
 };

@@ -72,8 +72,6 @@ QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2)
     return p1 == 0 && p2 == 0 ? NoPageWarning : QString();
 }
 
-}
-
 QString NamedSourceWarning(const std::array<bool, 3>& present, int p1, int p2, const QString& folder,
                            const std::function<bool(const QString& fileName)>& fileThere)
 {
@@ -99,4 +97,6 @@ std::array<bool, 3> PresentSources(const std::array<QString, 3>& captions)
     for (std::size_t frame = 0; frame < captions.size(); ++frame)
         present[frame] = !captions[frame].startsWith(Constants::MarkMissing);
     return present;
+}
+
 }

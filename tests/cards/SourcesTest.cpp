@@ -316,6 +316,9 @@ TEST(CardSources, FolderTextAcrossTheSourceModes)
     EXPECT_EQ(text.resolve(false, drive, drive), QStringLiteral("/cards/"));
     // A folder typed over it then counts.
     EXPECT_EQ(text.resolve(false, QStringLiteral("/other/"), drive), QStringLiteral("/other/"));
+    // So does one put in as the box is unticked (a dropped folder).
+    EXPECT_EQ(text.resolve(true, QStringLiteral("/other/"), drive), drive);
+    EXPECT_EQ(text.resolve(false, QStringLiteral("/dropped/"), drive), QStringLiteral("/dropped/"));
 }
 
 // The volume holding the card is chosen for SD-card mode only: in folder mode the drive the
