@@ -114,7 +114,8 @@ public:
     void ShowCards();
     // Chooses the drive list's first entry before anything reads or restores it.
     void SelectInitialDrive();
-    // Once the settings have chosen a drive: a volume that holds the card wins over it.
+    // Once the settings have chosen a drive in SD-card mode: a volume that holds the card
+    // wins over it. In folder mode the stored drive stays as the user left it.
     void SelectCardDrive();
     void driveSD_Change();
     void chk3DSSD_Click();

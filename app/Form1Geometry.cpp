@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/WindowPlacement.h"
 #include "forms/Twips.h"
 
 #include <QCoreApplication>
@@ -26,8 +27,10 @@ double Form1::SetTwips::read(int pixelsNow) const
     return pixelsNow == pixels ? twips : PixelsToTwips(pixelsNow);
 }
 
-double Form1::Left() const { return m_left.read(pos().x()); }
-double Form1::Top() const { return m_top.read(pos().y()); }
+// Where the platform does not say where the window is, its position stays the one asked for
+// (the one read from the settings), so that the settings keep it.
+double Form1::Left() const { return placement::ReportsPosition() ? m_left.read(pos().x()) : m_left.twips; }
+double Form1::Top() const { return placement::ReportsPosition() ? m_top.read(pos().y()) : m_top.twips; }
 double Form1::Width() const { return m_width.read(size().width()); }
 double Form1::Height() const { return m_height.read(size().height()); }
 

@@ -36,17 +36,27 @@ const QRect& NearestScreen(const QRect& window, const QList<QRect>& screens)
 
 }
 
-QRect UsablePlacement(const QRect& window, const QList<QRect>& screens)
+QRect UsablePlacement(const QRect& window, const QList<QRect>& screens, bool positionReported)
 {
     QRect placed(window.topLeft(), window.size().expandedTo(MinimumSize));
     const auto onScreen = [&placed](const QRect& screen) { return TitleBarOn(placed, screen); };
-    if (screens.isEmpty() || std::any_of(screens.begin(), screens.end(), onScreen))
+    if (!positionReported || screens.isEmpty() || std::any_of(screens.begin(), screens.end(), onScreen))
         return placed;
     const QRect& screen = NearestScreen(placed, screens);
     const int grip = std::min(GripWidth, placed.width());
     placed.moveTo(std::clamp(placed.left(), screen.left() + grip - placed.width(), screen.right() + 1 - grip),
                   std::clamp(placed.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - TitleBarHeight)));
     return placed;
+}
+
+bool ReportsPosition(const QString& platformName)
+{
+    return !platformName.startsWith(QLatin1String("wayland"));
+}
+
+bool ReportsPosition()
+{
+    return ReportsPosition(QGuiApplication::platformName());
 }
 
 }
@@ -68,7 +78,8 @@ void KeepWindowUsable(Form1& form)
     const QList<QRect> screens = AvailableScreens();
     const QRect normal = forms::TwipRect(form.lngNormalLeft, form.lngNormalTop, form.lngNormalWidth,
                                          form.lngNormalHeight);
-    const QRect usableNormal = placement::UsablePlacement(normal, screens);
+    const bool positionReported = placement::ReportsPosition();
+    const QRect usableNormal = placement::UsablePlacement(normal, screens, positionReported);
     if (usableNormal != normal) {
         form.lngNormalLeft = static_cast<qint32>(PixelsToTwips(usableNormal.x()));
         form.lngNormalTop = static_cast<qint32>(PixelsToTwips(usableNormal.y()));
@@ -79,7 +90,7 @@ void KeepWindowUsable(Form1& form)
     if (form.WindowState() != 0)
         return;
     const QRect now(form.pos(), form.size());
-    const QRect usable = placement::UsablePlacement(now, screens);
+    const QRect usable = placement::UsablePlacement(now, screens, positionReported);
     // Only what changes is set again, so that the twips read from the file stay as they were.
     if (usable.width() != now.width())
         form.setWidth(PixelsToTwips(usable.width()));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QRect>
+#include <QString>
 
 class Form1;
 
@@ -18,7 +19,14 @@ inline constexpr int GripHeight = 10;
 
 // The window grown to the minimum size and, when its title bar is on no screen, moved
 // onto the nearest one with the whole title bar visible. Unchanged when already usable.
-QRect UsablePlacement(const QRect& window, const QList<QRect>& screens);
+// Where the platform reports no positions, the position is left as it is: the one it has
+// is not where the window is.
+QRect UsablePlacement(const QRect& window, const QList<QRect>& screens, bool positionReported = true);
+
+// Whether the platform tells a program where its windows are; Wayland's do not.
+bool ReportsPosition(const QString& platformName);
+// The same for the platform this program runs on.
+bool ReportsPosition();
 
 }
 

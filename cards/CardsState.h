@@ -1,4 +1,5 @@
 #pragma once
+#include "cards/FolderDialog.h"
 #include "core/CardModel.h"
 #include "core/Composer.h"
 
@@ -25,4 +26,6 @@ struct CardsState {
     };
     std::optional<Drawn> drawnPages;
     std::optional<Drawn> drawnQr;
+    // The folder field's text as the source mode changes.
+    SourceFolderText sourceFolder;
 };

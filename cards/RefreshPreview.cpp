@@ -61,9 +61,8 @@ void ResolveSourceFolder(Form1& form)
     form.driveSD->setEnabled(driveMode);
     form.txtSDPATH->setEnabled(!driveMode);
     form.cmdSDPATH->setEnabled(!driveMode);
-    if (!driveMode)
-        return;
-    const QString folder = CardRules::DriveFolder(form.driveSD->MountPoint(form.driveSD->ListIndex()));
+    const QString folder = form.cards.sourceFolder.resolve(
+        driveMode, form.txtSDPATH->text(), CardRules::DriveFolder(form.driveSD->MountPoint(form.driveSD->ListIndex())));
     if (form.txtSDPATH->text() != folder)
         form.txtSDPATH->setText(folder);
 }
@@ -181,6 +180,8 @@ void Form1::SelectInitialDrive()
 // Quiet: the refresh that ends start-up reads the card from the chosen volume.
 void Form1::SelectCardDrive()
 {
+    if (chk3DSSD->Value() != 1)
+        return;
     const QSignalBlocker quiet(driveSD);
     driveSD->setListIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), driveSD->ListIndex(), VolumeCalls::PathExists));
 }
@@ -200,9 +201,8 @@ void Form1::cmdSDPATH_Click()
     QString& start = dlgPaths.strFolderDlg;
     if (start.isEmpty())
         start = !txtSDPATH->text().isEmpty() && VolumeCalls::PathExists(txtSDPATH->text()) ? txtSDPATH->text() : appPaths.saveFolder;
-    const QString prompt = QStringLiteral("ギルドカードが存在するフォルダの指定。") + Constants::CRLF +
-                           QStringLiteral("通常はX:/private/Nintendo 3DS/app/ASJJ/");
-    const QString path = CardRules::SourceFolder(modFolderDlg::BrowseForFolder(platform.folderDialog, this, prompt, dlgPaths));
+    const QString path = CardRules::SourceFolder(
+        modFolderDlg::BrowseForFolder(platform.folderDialog, this, modFolderDlg::FolderPrompt(), dlgPaths));
     if (path.isEmpty())
         return;
     start = path;

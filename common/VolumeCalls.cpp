@@ -107,8 +107,13 @@ QList<Mount> MountTable()
         qCWarning(lcFiles).nospace().noquote() << "cannot read the mount table: " << table.errorString();
         return {};
     }
+    return ParseMountTable(table.readAll());
+}
+
+QList<Mount> ParseMountTable(const QByteArray& mountinfo)
+{
     QList<Mount> mounts;
-    for (const QByteArray& line : table.readAll().split('\n')) {
+    for (const QByteArray& line : mountinfo.split('\n')) {
         // id parent major:minor root point options [optional fields] - type source super-options
         const QList<QByteArray> fields = line.split(' ');
         const qsizetype separator = fields.indexOf(QByteArray("-"));

@@ -26,6 +26,8 @@ struct Mount {
 
 // The mounts this process sees, in mount order.
 QList<Mount> MountTable();
+// The mounts a mount table in the kernel's mountinfo form lists, in its order.
+QList<Mount> ParseMountTable(const QByteArray& mountinfo);
 
 // The mount point of the volume that holds path, taken from the path's text.
 QString VolumeOf(const QString& path);

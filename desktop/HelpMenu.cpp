@@ -7,6 +7,7 @@
 #include "common/VersionTag.h"
 #include "forms/MousePointer.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <exception>
 
@@ -19,18 +20,30 @@ constexpr qint32 DocumentRefused = 32;
 
 // Hands one document to the desktop while the hourglass shows, storing the result in
 // lngRet; the pointer is back to default on every way out. A failure raised on the way
-// leaves lngRet as it was.
-bool openWithDesktop(Form1& form, const QUrl& url)
+// leaves lngRet as it was. The failure box comes at once for a refusal or a raised failure,
+// and later should the desktop's opener fail after the hand-over.
+void openWithDesktop(Form1& form, const QUrl& url, const QString& failure)
 {
+    const auto refused = [&form, failure] {
+        form.platform.messages.MsgBox(failure, forms::vbCritical, ProgramTitle());
+    };
+    const auto refusedLater = [window = QPointer<Form1>(&form), refused] {
+        if (!window)
+            return;
+        window->lngRet = DocumentRefused;
+        refused();
+    };
     try {
         forms::setMousePointer(forms::vbHourglass);
-        form.lngRet = form.platform.documents.OpenDocument(url) ? DocumentHandedOver : DocumentRefused;
+        form.lngRet = form.platform.documents.OpenDocument(url, refusedLater) ? DocumentHandedOver : DocumentRefused;
     } catch (const std::exception&) {
         forms::setMousePointer(forms::vbDefault);
-        return false;
+        refused();
+        return;
     }
     forms::setMousePointer(forms::vbDefault);
-    return form.lngRet > 32;
+    if (form.lngRet <= 32)
+        refused();
 }
 
 }
@@ -52,16 +65,13 @@ QString VersionBoxText(const QString& versionTag, const QString& legalCopyright)
 
 void Form1::MENU_HELP_HELP_Click()
 {
-    if (!openWithDesktop(*this, QUrl::fromLocalFile(ReadMePath(strAppPath))))
-        platform.messages.MsgBox(QStringLiteral("ReadMe.txt を開くことができませんでした。"), forms::vbCritical,
-                                 ProgramTitle());
+    openWithDesktop(*this, QUrl::fromLocalFile(ReadMePath(strAppPath)),
+                    QStringLiteral("ReadMe.txt を開くことができませんでした。"));
 }
 
 void Form1::MENU_HELP_WWW_Click()
 {
-    if (!openWithDesktop(*this, QUrl(HomePageAddress())))
-        platform.messages.MsgBox(HomePageAddress() + QStringLiteral(" を開くことができませんでした。"),
-                                 forms::vbCritical, ProgramTitle());
+    openWithDesktop(*this, QUrl(HomePageAddress()), HomePageAddress() + QStringLiteral(" を開くことができませんでした。"));
 }
 
 void Form1::MENU_HELP_VERSION_Click()

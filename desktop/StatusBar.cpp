@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace modStatusBar {
 
@@ -27,6 +28,14 @@ QString chooseText(const QString& text)
     strStatusBarText = text;
     return text;
 }
+
+// The note on show and the text it stands in front of.
+struct PassingNote {
+    QPointer<QTimer> timer;
+    QString note;
+    QString before;
+};
+PassingNote passing;
 }
 
 int CreateStatusBar(QMainWindow& owner, const QString& text)
@@ -65,6 +74,23 @@ void DestroyStatusBar()
     if (auto* owner = qobject_cast<QMainWindow*>(bar->parentWidget()))
         owner->setStatusBar(nullptr);
     delete bar;
+}
+
+void ShowPassingNote(QMainWindow& owner, const QString& note, std::chrono::milliseconds shownFor)
+{
+    if (!passing.timer) {
+        passing.timer = new QTimer(&owner);
+        passing.timer->setSingleShot(true);
+        QObject::connect(passing.timer, &QTimer::timeout, &owner, [&owner] {
+            if (strStatusBarText == passing.note)
+                SetStatusText(owner, passing.before);
+        });
+    }
+    if (!passing.timer->isActive() || strStatusBarText != passing.note)
+        passing.before = strStatusBarText;
+    passing.note = note;
+    SetStatusText(owner, note);
+    passing.timer->start(shownFor);
 }
 
 QString StatusText()

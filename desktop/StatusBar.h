@@ -1,6 +1,7 @@
 #pragma once
 #include <QPointer>
 #include <QString>
+#include <chrono>
 
 class QMainWindow;
 class QStatusBar;
@@ -18,6 +19,11 @@ int CreateStatusBar(QMainWindow& owner, const QString& text);
 // Before the bar exists only the last text is updated.
 int SetStatusText(QMainWindow& owner, const QString& text);
 void DestroyStatusBar();
+
+// Shows a note for a while (such as what a command just did), then the text the bar showed
+// before it; a text set meanwhile stays. A note that follows one still shown takes its time
+// over and brings back the same text afterwards.
+void ShowPassingNote(QMainWindow& owner, const QString& note, std::chrono::milliseconds shownFor);
 
 // The text the bar shows; empty without a bar.
 QString StatusText();

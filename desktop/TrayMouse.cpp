@@ -4,6 +4,31 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QTimer>
+
+namespace {
+
+constexpr std::chrono::seconds TrayCheckInterval{1};
+
+// Only the tray brings back a window it hid: should the notification area go away (its
+// panel ends), the window is shown again instead of staying out of reach.
+void ShowAgainWithoutTray(Form1& form)
+{
+    auto* check = new QTimer(&form);
+    QObject::connect(check, &QTimer::timeout, &form, [&form, check] {
+        if (form.isVisible() || form.Unloaded()) {
+            check->deleteLater();
+            return;
+        }
+        if (form.platform.tray.Available())
+            return;
+        form.show();
+        check->deleteLater();
+    });
+    check->start(TrayCheckInterval);
+}
+
+}
 
 // The tray reports its mouse messages here, as a move over txtLOG whose x is the message
 // number in twips and whose y is 0.
@@ -12,8 +37,11 @@ void Form1::txtLOG_MouseMove(int, int, float x, float y)
     if (y != 0)
         return;
     const float message = x / forms::TwipsPerPixel;
-    if (message == forms::WM_LBUTTONUP)
+    if (message == forms::WM_LBUTTONUP) {
         setVisible(!isVisible());
-    else if (message == forms::WM_RBUTTONUP)
+        if (!isVisible())
+            ShowAgainWithoutTray(*this);
+    } else if (message == forms::WM_RBUTTONUP) {
         MENU_FILE->popup(QCursor::pos());
+    }
 }

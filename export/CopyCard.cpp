@@ -1,9 +1,16 @@
 #include "app/Form1.h"
 #include "common/VersionTag.h"
+#include "desktop/StatusBar.h"
 #include "export/PreviewChecks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+namespace {
+const QString CopiedNote = QStringLiteral("プレビューの画像をクリップボードにコピーしました。");
+// Long enough to be read, short enough that the version tag soon shows again.
+constexpr std::chrono::seconds CopiedNoteTime{4};
+}
 
 // The composed card onto the clipboard as an image: the same pixels the save command
 // writes, under the same conditions and with the same warnings.
@@ -15,4 +22,5 @@ void Form1::MENU_FILE_COPY_Click()
         return;
     }
     QGuiApplication::clipboard()->setImage(ComposedCard(*this));
+    modStatusBar::ShowPassingNote(*this, CopiedNote, CopiedNoteTime);
 }

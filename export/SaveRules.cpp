@@ -2,6 +2,10 @@
 
 #include "common/Constants.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <iterator>
+
 namespace SaveRules {
 
 namespace {
@@ -11,6 +15,13 @@ const QString MissingSourceWarnings[] = {
     QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。"),
     QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。"),
     QStringLiteral("「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。"),
+};
+
+// The card files of each source, in the order of MissingSourceWarnings; the folder has none.
+const QStringList SourceFiles[] = {
+    {},
+    {Constants::CardPage1File, Constants::CardPage2File},
+    {Constants::CardQrFile},
 };
 
 const QString NoPageWarning =
@@ -52,14 +63,6 @@ QString WithBmpExtension(const QString& target)
     return IsBmp(target) ? target : target + BmpExtension;
 }
 
-QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2)
-{
-    std::array<bool, 3> present{};
-    for (std::size_t frame = 0; frame < captions.size(); ++frame)
-        present[frame] = !captions[frame].startsWith(Constants::MarkMissing);
-    return SourceWarning(present, p1, p2);
-}
-
 QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2)
 {
     for (std::size_t frame = 0; frame < present.size(); ++frame) {
@@ -67,6 +70,25 @@ QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2)
             return MissingSourceWarnings[frame];
     }
     return p1 == 0 && p2 == 0 ? NoPageWarning : QString();
+}
+
+QString NamedSourceWarning(const std::array<bool, 3>& present, int p1, int p2, const QString& folder,
+                           const std::function<bool(const QString& fileName)>& fileThere)
+{
+    const QString warning = SourceWarning(present, p1, p2);
+    const auto missingSource = std::find(present.begin(), present.end(), false);
+    if (missingSource == present.end())
+        return warning;
+    const QString shownFolder = folder.isEmpty() ? QStringLiteral("(指定なし)") : folder;
+    const QStringList& files = SourceFiles[std::distance(present.begin(), missingSource)];
+    if (files.isEmpty())
+        return warning + Constants::CRLF + QStringLiteral("フォルダ: ") + shownFolder;
+    QStringList missing;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(missing),
+                 [&fileThere](const QString& file) { return !fileThere(file); });
+    const QStringList named = missing.isEmpty() ? files : missing;
+    return warning + Constants::CRLF + QStringLiteral("ファイル: ") + named.join(QStringLiteral(", ")) +
+           QStringLiteral("（フォルダ: ") + shownFolder + QStringLiteral("）");
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <functional>
 
 // The save command's decisions on the target path, which need no window.
 namespace SaveRules {
@@ -21,10 +22,15 @@ QString WithBmpWhenDotless(const QString& target);
 // A target that does not end in ".bmp" gets ".bmp".
 QString WithBmpExtension(const QString& target);
 
-// The warning that stops writing the preview: the first source frame whose caption is
-// marked missing, else no page chosen (p1 and p2 both 0); "" when the preview may be written.
-QString SourceWarning(const std::array<QString, 3>& captions, int p1, int p2);
-// The same from whether the folder, both pages and the QR image are there, in that order.
+// The warning that stops writing the preview, from whether the folder, both pages and the
+// QR image are there, in that order: the first source missing, else no page chosen (p1 and
+// p2 both 0); "" when the preview may be written.
 QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2);
+
+// The same, with a second line that names a missing source: the folder, or the card files
+// of that source that fileThere (given a file name) does not find and the folder they were
+// looked for in; all of that source's files when each is there by name (but unreadable).
+QString NamedSourceWarning(const std::array<bool, 3>& present, int p1, int p2, const QString& folder,
+                           const std::function<bool(const QString& fileName)>& fileThere);
 
 }

@@ -1,15 +1,31 @@
 #include "forms/Desktop.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace forms {
 
-bool QtDocumentOpener::OpenDocument(const QUrl& url)
+bool QtDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
 {
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
         return false;
-    return QDesktopServices::openUrl(url);
+    // Owned by the application: an opener still running at exit (it runs a viewer in the
+    // foreground on some desktops) is ended then, and the viewer it started stays.
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, refusedLater = std::move(refusedLater)](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if ((status != QProcess::NormalExit || code != 0) && refusedLater)
+                             refusedLater();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    if (opener->waitForStarted())
+        return true;
+    delete opener;
+    return false;
 }
 
 QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason)
@@ -56,6 +72,11 @@ bool QtTrayIcon::Delete()
     m_icon->hide();
     m_icon.reset();
     return true;
+}
+
+bool QtTrayIcon::Available() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 }

@@ -9,11 +9,12 @@
 
 namespace forms {
 
-// Hands a document or web address to the desktop; false when it is refused.
+// Hands a document or web address to the desktop; false when it is refused at once. The
+// desktop may also refuse it later, once its opener has tried: then refusedLater is called.
 class DocumentOpener {
 public:
     virtual ~DocumentOpener() = default;
-    virtual bool OpenDocument(const QUrl& url) = 0;
+    virtual bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) = 0;
 };
 
 // Mouse messages reported over the tray icon.
@@ -33,6 +34,8 @@ public:
     virtual bool Add(const QIcon& icon, const QString& tip) = 0;
     virtual bool Modify(const QIcon& icon, const QString& tip) = 0;
     virtual bool Delete() = 0;
+    // Whether a notification area is there to show the icon now.
+    virtual bool Available() const = 0;
     std::function<void(int message)> onMouse;
 };
 
@@ -40,9 +43,12 @@ public:
 // arrives after the activation of its first click and carries its second release.
 QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason);
 
+// Through the desktop's opener, xdg-open: refused at once when the document is not there
+// or the opener does not start, later when the opener ends in failure (nothing can show
+// it). The opener may run for as long as the document is shown, so it is not waited for.
 class QtDocumentOpener : public DocumentOpener {
 public:
-    bool OpenDocument(const QUrl& url) override;
+    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
 };
 
 // Over QSystemTrayIcon. Add answers false without a notification area; the icon is still
@@ -54,6 +60,7 @@ public:
     bool Add(const QIcon& icon, const QString& tip) override;
     bool Modify(const QIcon& icon, const QString& tip) override;
     bool Delete() override;
+    bool Available() const override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> m_icon;

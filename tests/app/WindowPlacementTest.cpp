@@ -35,6 +35,22 @@ TEST(WindowPlacement, SmallOrLostWindowsBecomeUsableAndUsableOnesStay)
         EXPECT_EQ(UsablePlacement(c.window, c.screens), c.usable) << c.name;
 }
 
+// Where the platform reports no positions (Wayland), a window's position is no knowledge
+// to correct: it is kept, and only the size is made usable.
+TEST(WindowPlacement, WithoutReportedPositionsOnlyTheSizeIsMadeUsable)
+{
+    const QRect screen(0, 0, 1280, 1024);
+    EXPECT_EQ(UsablePlacement({100, -5000, 847, 720}, {screen}, false), QRect(100, -5000, 847, 720));
+    EXPECT_EQ(UsablePlacement({5000, 100, 1, 1}, {screen}, false), QRect(5000, 100, 200, 150));
+
+    const struct {
+        const char* platform;
+        bool reports;
+    } platforms[] = {{"wayland", false}, {"wayland-egl", false}, {"xcb", true}, {"offscreen", true}, {"", true}};
+    for (const auto& p : platforms)
+        EXPECT_EQ(placement::ReportsPosition(QString::fromLatin1(p.platform)), p.reports) << p.platform;
+}
+
 TEST(WindowPlacement, UnusableGeometryFromTheFileIsAppliedUsableAndWrittenBackSo)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -297,6 +297,66 @@ TEST_F(CardsTest, DriveModeReadsTheGameFolderOfTheChosenVolume)
     EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
 }
 
+TEST_F(CardsTest, UntickingTheSdCardBoxBringsBackTheUsersFolder)
+{
+    choosePages(1, 1);
+    TempFolder volume;
+    form->driveSD->setVolumeLister([&] { return QList<forms::Volume>{volume.path()}; });
+    form->chk3DSSD->setValue(1);
+    EXPECT_EQ(form->txtSDPATH->text(), volume.path() + Constants::SdSubPath);
+    EXPECT_EQ(mark(0), QStringLiteral("×"));
+    form->chk3DSSD->setValue(0);
+    EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
+    EXPECT_EQ(mark(2), QStringLiteral("○"));
+
+    // The folder given since is the one that comes back the next time.
+    TempFolder other;
+    writeCard(other, 5);
+    useFolder(other);
+    form->chk3DSSD->setValue(1);
+    form->chk3DSSD->setValue(2);
+    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
+    EXPECT_EQ(preview().copy(0, 480, 267, 267), qr(5));
+}
+
+TEST(CardSources, FolderTextAcrossTheSourceModes)
+{
+    const QString drive = QStringLiteral("/media/u/SD/private/Nintendo 3DS/app/ASJJ/");
+    SourceFolderText text;
+    // Started in SD-card mode with no folder of the user's: the drive's folder stays.
+    EXPECT_EQ(text.resolve(true, QString(), drive), drive);
+    EXPECT_EQ(text.resolve(false, drive, drive), drive);
+    // Typed in folder mode, the folder survives a round through SD-card mode.
+    EXPECT_EQ(text.resolve(false, QStringLiteral("/cards/"), drive), QStringLiteral("/cards/"));
+    EXPECT_EQ(text.resolve(true, QStringLiteral("/cards/"), drive), drive);
+    EXPECT_EQ(text.resolve(true, drive, drive), drive);
+    EXPECT_EQ(text.resolve(false, drive, drive), QStringLiteral("/cards/"));
+    // A folder typed over it then counts.
+    EXPECT_EQ(text.resolve(false, QStringLiteral("/other/"), drive), QStringLiteral("/other/"));
+    // So does one put in as the box is unticked (a dropped folder).
+    EXPECT_EQ(text.resolve(true, QStringLiteral("/other/"), drive), drive);
+    EXPECT_EQ(text.resolve(false, QStringLiteral("/dropped/"), drive), QStringLiteral("/dropped/"));
+}
+
+// The volume holding the card is chosen for SD-card mode only: in folder mode the drive the
+// settings name stays chosen and is written back as it was.
+TEST(CardSources, FolderModeKeepsTheStoredDrive)
+{
+    TempFolder app;
+    TempFolder card;
+    ASSERT_TRUE(QDir(card.path()).mkpath(QStringLiteral("private/Nintendo 3DS/app/ASJJ")));
+    TempFolder empty;
+    app.write(QStringLiteral("Mosaiko.ini"), "drivesd=0\r\n3dssdcard=0\r\nsdpath=/cards/\r\n");
+    testsupport::ScriptedPlatform scripted;
+    Form1 form(scripted.platform, app.exePath());
+    form.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), card.path()}; });
+    form.Form_Load();
+    EXPECT_EQ(form.driveSD->ListIndex(), 0);
+    EXPECT_EQ(form.txtSDPATH->text(), QStringLiteral("/cards/"));
+    form.SaveSettings();
+    EXPECT_TRUE(app.read(QStringLiteral("Mosaiko.ini")).contains("\r\ndrivesd=0\r\n"));
+}
+
 TEST(CardSources, FirstDriveIsTheVolumeOfTheApplicationFolder)
 {
     TempFolder app;
@@ -316,7 +376,8 @@ TEST_F(CardsTest, FolderChoiceOpensWhereItShouldAndTakesAbsoluteFoldersOnly)
     form->cmdSDPATH_Click();  // cancelled
     EXPECT_EQ(dialog.startFolders.last(), folderText(cards));
     EXPECT_EQ(dialog.prompts.last(),
-              QStringLiteral("ギルドカードが存在するフォルダの指定。\r\n通常はX:/private/Nintendo 3DS/app/ASJJ/"));
+              QStringLiteral("ギルドカードが存在するフォルダの指定。\r\n"
+                             "通常は/media/(ユーザー名)/(SDカード名)/private/Nintendo 3DS/app/ASJJ/"));
     form->cmdSDPATH_Click();  // refused
     EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
     EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(cards));

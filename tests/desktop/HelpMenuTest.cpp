@@ -7,6 +7,8 @@
 #include "tests/support/Version.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -21,15 +23,17 @@ const QString Tag = testsupport::ExpectedVersionTag();
 // Answers as told and notes the pointer while the desktop has the document.
 class Opener : public forms::DocumentOpener {
 public:
-    enum Answer { Accept, Refuse, Raise };
-    bool OpenDocument(const QUrl& url) override
+    enum Answer { Accept, Refuse, Raise, RefuseLater };
+    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override
     {
         opened.push_back(url);
         pointerDuringCall = forms::MousePointer();
         if (answer == Raise)
             throw std::runtime_error("desktop gone");
-        return answer == Accept;
+        refusal = std::move(refusedLater);
+        return answer != Refuse;
     }
+    std::function<void()> refusal;
     Answer answer = Accept;
     std::vector<QUrl> opened;
     int pointerDuringCall = -1;
@@ -71,6 +75,8 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
         {"home page handed over", &Form1::MENU_HELP_WWW_Click, Opener::Accept, false},
         {"home page refused", &Form1::MENU_HELP_WWW_Click, Opener::Refuse, true},
         {"home page raising", &Form1::MENU_HELP_WWW_Click, Opener::Raise, true},
+        {"ReadMe refused by the opener later", &Form1::MENU_HELP_HELP_Click, Opener::RefuseLater, true},
+        {"home page refused by the opener later", &Form1::MENU_HELP_WWW_Click, Opener::RefuseLater, true},
     };
     for (const OpenCase& c : cases) {
         Help h;
@@ -79,6 +85,10 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
         h.opener.answer = c.answer;
         h.form->lngRet = -7;
         (h.form.get()->*c.command)();
+        if (c.answer == Opener::RefuseLater) {
+            EXPECT_TRUE(h.scripted.messages.shown.empty()) << c.name;
+            h.opener.refusal();
+        }
 
         ASSERT_EQ(h.opener.opened.size(), 1u) << c.name;
         const QUrl expected = readMe ? QUrl::fromLocalFile(h.appFolder + QStringLiteral("/ReadMe.txt"))
@@ -90,7 +100,7 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
 
         if (c.answer == Opener::Accept)
             EXPECT_GT(h.form->lngRet, 32) << c.name;
-        else if (c.answer == Opener::Refuse)
+        else if (c.answer == Opener::Refuse || c.answer == Opener::RefuseLater)
             EXPECT_LE(h.form->lngRet, 32) << c.name;
         else
             EXPECT_EQ(h.form->lngRet, -7) << c.name << ": a raised failure leaves lngRet alone";
@@ -114,11 +124,55 @@ TEST(HelpMenu, HomePageIsAPlainWebAddress)
     EXPECT_FALSE(url.host().isEmpty());
 }
 
-TEST(HelpMenu, TheDesktopRefusesAMissingReadMe)
+// The desktop's opener is xdg-open from the PATH; here scripts stand in for it.
+TEST(HelpMenu, TheDesktopRefusesWhatItsOpenerCannotOpen)
 {
     TempFolder folder;
-    forms::QtDocumentOpener desktop;
-    EXPECT_FALSE(desktop.OpenDocument(QUrl::fromLocalFile(folder.file(QStringLiteral("ReadMe.txt")))));
+    folder.write(QStringLiteral("ReadMe.txt"), "help");
+    const QUrl readMe = QUrl::fromLocalFile(folder.file(QStringLiteral("ReadMe.txt")));
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(folder.path()));
+    const auto opener = [&](const QByteArray& script) {
+        folder.write(QStringLiteral("xdg-open"),
+                     "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(folder.file(QStringLiteral("asked"))) + "'\n" + script);
+        QFile::setPermissions(folder.file(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    struct Case {
+        const char* name;
+        QByteArray script;  // empty: no opener at all
+        QUrl url;
+        bool handedOver;
+        bool refusedLater;
+    };
+    const Case cases[] = {
+        {"opened", "exit 0\n", readMe, true, false},
+        {"the opener fails", "exit 4\n", readMe, true, true},
+        {"the opener is killed", "kill -9 $$\n", QUrl(QStringLiteral("https://example.org/")), true, true},
+        {"no opener", {}, readMe, false, false},
+        {"no such file", "exit 0\n", QUrl::fromLocalFile(folder.file(QStringLiteral("gone.txt"))), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.file(QStringLiteral("xdg-open")));
+        QFile::remove(folder.file(QStringLiteral("asked")));
+        if (!c.script.isEmpty())
+            opener(c.script);
+        forms::QtDocumentOpener desktop;
+        bool refused = false;
+        EXPECT_EQ(desktop.OpenDocument(c.url, [&] { refused = true; }), c.handedOver);
+        if (!c.handedOver)
+            continue;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists(QStringLiteral("asked")); }, 5000));
+        EXPECT_EQ(folder.read(QStringLiteral("asked")).trimmed(),
+                  c.url.isLocalFile() ? QFile::encodeName(c.url.toLocalFile()) : c.url.toEncoded());
+        if (c.refusedLater) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return refused; }, 5000));
+        } else {
+            QTest::qWait(300);
+            EXPECT_FALSE(refused);
+        }
+    }
 }
 
 TEST(HelpMenu, F1OpensTheReadMeLikeTheMenuItem)
@@ -148,7 +202,7 @@ TEST(HelpMenu, VersionBoxShowsTagTwoLineBreaksAndCopyright)
     h.form->MENU_HELP_VERSION_Click();
     ASSERT_EQ(h.scripted.messages.shown.size(), 1u);
     const auto& box = h.scripted.messages.shown[0];
-    EXPECT_EQ(box.prompt, Tag + QStringLiteral("\r\n\r\nCopyright (C) 2026 Mosaiko developers"));
+    EXPECT_EQ(box.prompt, Tag + QStringLiteral("\r\n\r\n著作権 (C) 2026 Mosaiko 開発者一同"));
     EXPECT_EQ(box.style, 64);
     EXPECT_EQ(box.title, QStringLiteral("バージョン情報 - Mosaiko"));
     EXPECT_EQ(h.form->lngRet, 1);

@@ -113,3 +113,26 @@ TEST_F(StatusBar, DestroyRemovesTheBarAndLaterCallsAreHarmless)
     QCoreApplication::processEvents();
     EXPECT_EQ(modStatusBar::StatusText(), QString());
 }
+
+// A passing note gives way to what the bar showed before it, unless a text came meanwhile;
+// a second note does not make the first one the text to come back to.
+TEST_F(StatusBar, PassingNotesGiveWayToTheTextBehindThem)
+{
+    using namespace std::chrono_literals;
+    const QString note = QStringLiteral("コピーしました。"), other = QStringLiteral("メモがはみ出しています。");
+    modStatusBar::CreateStatusBar(form, QString());
+    modStatusBar::SetStatusText(form, Tag);
+
+    modStatusBar::ShowPassingNote(form, note, 100ms);
+    EXPECT_EQ(modStatusBar::StatusText(), note);
+    modStatusBar::ShowPassingNote(form, note, 100ms);
+    EXPECT_TRUE(QTest::qWaitFor([] { return modStatusBar::StatusText() == Tag; }, 2000));
+
+    modStatusBar::ShowPassingNote(form, note, 100ms);
+    modStatusBar::SetStatusText(form, other);
+    QTest::qWait(300);
+    EXPECT_EQ(modStatusBar::StatusText(), other);
+
+    modStatusBar::ShowPassingNote(form, note, 100ms);
+    EXPECT_TRUE(QTest::qWaitFor([] { return modStatusBar::StatusText() == other; }, 2000));
+}

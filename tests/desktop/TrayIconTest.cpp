@@ -96,6 +96,19 @@ TEST(TrayIcon, LeftReleaseTogglesVisibilityKeepingPlaceAndSize)
     EXPECT_EQ(s.scripted.tray.calls.size(), 2) << "toggling must not touch the icon";
 }
 
+// Hidden by the tray, the window comes back by itself should the notification area go
+// away (its panel ends): nothing else could show it again.
+TEST(TrayIcon, AWindowHiddenByTheTrayComesBackWhenTheTrayGoes)
+{
+    Started s;
+    s.click(forms::WM_LBUTTONUP);
+    ASSERT_FALSE(s.form.isVisible());
+    QTest::qWait(1500);
+    EXPECT_FALSE(s.form.isVisible()) << "the tray is still there to show it";
+    s.scripted.tray.available = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.form.isVisible(); }, 5000));
+}
+
 TEST(TrayIcon, OtherMessagesChangeNothing)
 {
     Started s;

@@ -1,3 +1,4 @@
+#include "desktop/StatusBar.h"
 #include "tests/cards/CardsFixture.h"
 #include "tests/support/Eventually.h"
 
@@ -35,6 +36,24 @@ TEST_F(CopyCard, PutsThePixelsOnTheClipboardThatSaveWrites)
     EXPECT_EQ(copied, savedPng());
 }
 
+// The status bar says that the card was copied, then shows the version tag again.
+TEST_F(CopyCard, TheStatusBarSaysSoForAWhile)
+{
+    choosePages(1, 0);
+    const QString copied = QStringLiteral("プレビューの画像をクリップボードにコピーしました。");
+    const QString tag = modStatusBar::StatusText();
+    ASSERT_FALSE(tag.isEmpty());
+    form->MENU_FILE_COPY_Click();
+    EXPECT_EQ(modStatusBar::StatusText(), copied);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modStatusBar::StatusText() != copied; }, 8000));
+    EXPECT_EQ(modStatusBar::StatusText(), tag);
+
+    // A refused copy says nothing there.
+    choosePages(0, 0);
+    form->MENU_FILE_COPY_Click();
+    EXPECT_EQ(modStatusBar::StatusText(), tag);
+}
+
 TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)
 {
     struct Case {
@@ -45,7 +64,8 @@ TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)
     };
     const Case cases[] = {
         {"no page chosen", 0, 0, false, "「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。"},
-        {"QR image missing", 1, 0, true, "「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。"},
+        {"QR image missing", 1, 0, true, "「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。\r\n"
+                                         "ファイル: SQ4GCARDQR.bmp（フォルダ: %1）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +76,7 @@ TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)
         scripted.messages.shown.clear();
         form->MENU_FILE_COPY_Click();
         ASSERT_EQ(scripted.messages.shown.size(), 1u);
-        EXPECT_EQ(scripted.messages.shown[0].prompt, QString::fromUtf8(c.warning));
+        EXPECT_EQ(scripted.messages.shown[0].prompt, QString::fromUtf8(c.warning).replace(QStringLiteral("%1"), folderText(cards)));
         EXPECT_EQ(scripted.messages.shown[0].style, forms::vbOKOnly | forms::vbExclamation);
         EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));

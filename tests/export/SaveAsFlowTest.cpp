@@ -172,7 +172,8 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
 
     if (c.warning) {
         ASSERT_EQ(scripted.messages.shown.size(), 1u);
-        EXPECT_EQ(scripted.messages.shown[0].prompt, QString::fromUtf8(c.warning));
+        // The second line, which names what is missing, is the save rules' own.
+        EXPECT_EQ(scripted.messages.shown[0].prompt.section(QStringLiteral("\r\n"), 0, 0), QString::fromUtf8(c.warning));
         EXPECT_EQ(scripted.messages.shown[0].style, 48);
         EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
         EXPECT_TRUE(scripted.saveDialog.asked.empty());

@@ -37,6 +37,44 @@ TEST(SaveRules, NamesAndFolders)
     EXPECT_EQ(SaveRules::WithBmpExtension(QStringLiteral("/a/card.BMP")), QStringLiteral("/a/card.BMP"));
 }
 
+// The warning's first line stays as it is; the second names the missing folder or files.
+TEST(SaveRules, MissingSourcesAreNamedOnASecondLine)
+{
+    const QString folderError = QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。");
+    const QString pagesError = QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。");
+    const QString qrError = QStringLiteral("「世界樹の迷宮IVのギルドカードQR画像」の項目にエラーがあるようです。");
+    const QString noPage = QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
+    const QString folder = QStringLiteral("/media/u/SD/private/Nintendo 3DS/app/ASJJ/");
+    struct Case {
+        const char* name;
+        std::array<bool, 3> present;
+        int p1;
+        QString folder;
+        QStringList there;  // the card files found by name
+        QString expected;
+    };
+    const QStringList all{QStringLiteral("SQ4GCARDP1.bmp"), QStringLiteral("SQ4GCARDP2.bmp"), QStringLiteral("SQ4GCARDQR.bmp")};
+    const Case cases[] = {
+        {"folder", {false, false, false}, 1, folder, {}, folderError + QStringLiteral("\r\nフォルダ: ") + folder},
+        {"no folder given", {false, false, false}, 1, QString(), {}, folderError + QStringLiteral("\r\nフォルダ: (指定なし)")},
+        {"page 2", {true, false, true}, 1, folder, {all[0], all[2]},
+         pagesError + QStringLiteral("\r\nファイル: SQ4GCARDP2.bmp（フォルダ: ") + folder + QStringLiteral("）")},
+        {"both pages", {true, false, false}, 1, folder, {},
+         pagesError + QStringLiteral("\r\nファイル: SQ4GCARDP1.bmp, SQ4GCARDP2.bmp（フォルダ: ") + folder + QStringLiteral("）")},
+        {"pages there but unreadable", {true, false, true}, 1, folder, all,
+         pagesError + QStringLiteral("\r\nファイル: SQ4GCARDP1.bmp, SQ4GCARDP2.bmp（フォルダ: ") + folder + QStringLiteral("）")},
+        {"QR image", {true, true, false}, 1, folder, {all[0], all[1]},
+         qrError + QStringLiteral("\r\nファイル: SQ4GCARDQR.bmp（フォルダ: ") + folder + QStringLiteral("）")},
+        {"no page chosen", {true, true, true}, 0, folder, all, noPage},
+        {"nothing wrong", {true, true, true}, 1, folder, all, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto there = [&c](const QString& file) { return c.there.contains(file); };
+        EXPECT_EQ(SaveRules::NamedSourceWarning(c.present, c.p1, 0, c.folder, there), c.expected);
+    }
+}
+
 TEST(ShowSaveDialog, PassesItsArgumentsAndReturnsPathsOfAnyLength)
 {
     testsupport::ScriptedSaveDialog dialog;

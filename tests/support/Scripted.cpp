@@ -37,9 +37,10 @@ QString ScriptedSaveDialog::GetSaveFileName(QWidget*, const QString& filter, con
     return answer;
 }
 
-bool ScriptedDocumentOpener::OpenDocument(const QUrl& url)
+bool ScriptedDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
 {
     opened.push_back(url);
+    refusals.push_back(std::move(refusedLater));
     return accept;
 }
 

@@ -47,9 +47,11 @@ public:
 
 class ScriptedDocumentOpener : public forms::DocumentOpener {
 public:
-    bool OpenDocument(const QUrl& url) override;
+    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
     bool accept = true;
     std::vector<QUrl> opened;
+    // What each call was given to report a later refusal.
+    std::vector<std::function<void()>> refusals;
 };
 
 class ScriptedTrayIcon : public forms::TrayIcon {
@@ -57,6 +59,7 @@ public:
     bool Add(const QIcon& icon, const QString& tip) override;
     bool Modify(const QIcon& icon, const QString& tip) override;
     bool Delete() override;
+    bool Available() const override { return available; }
     bool available = true;
     QStringList calls;  // "add:<tip>", "modify:<tip>", "delete"
     bool present = false;
