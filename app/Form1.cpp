@@ -231,6 +231,7 @@ void Form1::Form_Load()
     RefreshPreview();
     startUp.reset();
     new MemoFitNote(*this);
+    m_followUser = true;
 }
 
 // A file that is there but was not read is never written over: no fresh write, one
@@ -347,10 +348,11 @@ void Form1::moveEvent(QMoveEvent* event)
 }
 
 // What the user makes of the normal window (its place and its size) is what the settings
-// file keeps, also when the program ends maximized or minimized.
+// file keeps, also when the program ends maximized or minimized. What start-up applies
+// from the file is kept as it was read until then.
 void Form1::rememberNormalBounds()
 {
-    if (!isVisible() || WindowState() != 0)
+    if (!m_followUser || !isVisible() || WindowState() != 0)
         return;
     lngNormalLeft = roundHalfEven(Left());
     lngNormalTop = roundHalfEven(Top());

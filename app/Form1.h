@@ -197,4 +197,6 @@ private:
     bool m_unloading = false;
     bool m_unloaded = false;
     bool m_closeAllowed = false;
+    // Start-up is over: the normal bounds follow the user's moves and resizes.
+    bool m_followUser = false;
 };

@@ -1,6 +1,6 @@
 # A screen reader finds every control that takes the focus by its name over AT-SPI, never
 # the hidden socket text box; a frame's found/missing mark is in its name and description,
-# and a change of the mark is announced.
+# and a change of the mark is announced; without a card the preview's hint is read.
 source "$(dirname "$0")/lib.sh"
 
 tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
@@ -41,6 +41,9 @@ e2e_until grep -q listening "$E2E_TMP/announced.txt" || e2e_fail "the event list
 rm "$cards/SQ4GCARDQR.bmp"
 wait $listener || e2e_fail "no name change announced for the missing QR image: $(cat "$E2E_TMP/announced.txt")"
 E2E_WAIT=5 e2e_until tree check Mosaiko || e2e_fail "the tree lacks names or marks once the QR image is gone"
+# With the card gone, the preview says what to do instead of showing an empty box.
+tree dump Mosaiko | grep -q "label *S *'ギルドカード画像が見つかりません。.*「...」" ||
+  e2e_fail "no hint in the preview without a card"
 
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
