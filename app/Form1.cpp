@@ -12,6 +12,8 @@
 #include "desktop/AppIcon.h"
 #include "desktop/TrayIcon.h"
 #include "desktop/StatusBar.h"
+#include "forms/Accessibility.h"
+#include "forms/Localization.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
 #include "services/Sockets.h"
@@ -49,22 +51,20 @@ qint32 roundHalfEven(double value)
 Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     : QMainWindow(parent), platform(platform), exePath(exePath)
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(AppIcon());
-    setCentralWidget(new QWidget(this));
+    setCentralWidget(new forms::ControlArea(this));
     createControls();
     SelectInitialDrive();
     createMenus();
     setFocusOrder();
     new CardDrop(*this);
-    const QSize designed(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
-    setFixedSize(designed);
+    resize(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
     // Lay the window out now, so that the client area has its size (and follows every
     // resize) before the window is first shown.
     layout()->activate();
     Form1_TimerENDFLAG.setInterval(100);
     connect(&Form1_TimerENDFLAG, &QTimer::timeout, this, &Form1::Form1_TimerENDFLAG_Timer);
+    connect(this, &Form1::PreviewRefreshed, this, &Form1::followCardMarks);
 }
 
 Form1::~Form1() = default;
@@ -73,33 +73,30 @@ void Form1::createControls()
 {
     QWidget* area = client();
     // The frames come first so that they lie beneath every other control.
-    frameIndex[0] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像が存在するパスの指定"), area),
-                          0, 0, 6255, 1335);
-    frameIndex[1] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"), area),
-                          0, 1440, 6255, 6495);
-    frameIndex[2] = place(new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカードQR画像(画像は縮小表示しています)"), area),
-                          0, 8040, 6255, 1815);
+    frameIndex[0] = new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像が存在するパスの指定"), area);
+    frameIndex[1] = new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"), area);
+    frameIndex[2] = new QGroupBox(QStringLiteral("－：世界樹の迷宮IVのギルドカードQR画像(画像は縮小表示しています)"), area);
     frameIndex[3] = place(new QGroupBox(QStringLiteral("作成される画像のプレビュー(保存される画像は途切れません)"), area),
                           6360, 0, 6255, 375);
 
-    driveSD = place(new forms::DriveListBox(area), 120, 240, 6015, 300);
-    chk3DSSD = place(new forms::CheckBox(QStringLiteral("↑のドライブに3DSのSDカードを挿入している場合はチェック(自動設定)"), area),
-                     120, 600, 5895, 300);
+    driveSD = new forms::DriveListBox(area);
+    chk3DSSD = new forms::CheckBox(QStringLiteral("↑のドライブに3DSのSDカードを挿入している場合はチェック(自動設定)"), area);
     chk3DSSD->setValue(1);
-    txtSDPATH = place(new forms::TextBox(Constants::SdSubPath, area), 120, 960, 5655, 270);
+    txtSDPATH = new forms::TextBox(Constants::SdSubPath, area);
     txtSDPATH->setEnabled(false);
-    cmdSDPATH = place(new QPushButton(QStringLiteral("..."), area), 5760, 960, 435, 255);
+    cmdSDPATH = new QPushButton(QStringLiteral("..."), area);
     cmdSDPATH->setEnabled(false);
 
+    // The picture boxes keep the sizes they are given; the layout only places them.
     picBMP[0] = place(new forms::PictureBox(area), 120, 1680, 6060, 3660);
-    chkBMPUse[0] = place(new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード1/2)を合成に使う場合はチェック"), area),
-                         120, 4440, 4575, 300);
+    chkBMPUse[0] = new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード1/2)を合成に使う場合はチェック"), area);
     picBMP[1] = place(new forms::PictureBox(area), 120, 4800, 6060, 3660);
-    chkBMPUse[1] = place(new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード2/2)を合成に使う場合はチェック"), area),
-                         120, 7560, 4575, 300);
+    chkBMPUse[1] = new forms::CheckBox(QStringLiteral("↑の画像(ギルドカード2/2)を合成に使う場合はチェック"), area);
     picBMP[2] = place(new forms::PictureBox(area), 120, 8280, 4065, 4065);
-    txtQRText = place(new forms::MultiLineTextBox(area), 1680, 8280, 4455, 1455);
+    txtQRText = new forms::MultiLineTextBox(area);
     picPreview = place(new forms::PictureBox(area), 6480, 240, 6015, 8655);
+    // The preview shows the card, which is drawn in its own font whatever the desktop's.
+    picPreview->setFont(forms::CardFont());
     imgBMP.setWidth(4500);
     imgBMP.setHeight(2700);
 
@@ -112,6 +109,8 @@ void Form1::createControls()
 
     // The memo box lies on top of the QR thumbnail where they overlap.
     txtQRText->raise();
+    layOutControls();
+    describeControls();
 
     connect(driveSD, &forms::DriveListBox::Change, this, &Form1::driveSD_Change);
     connect(chk3DSSD, &forms::CheckBox::Click, this, &Form1::chk3DSSD_Click);
@@ -156,6 +155,9 @@ void Form1::setFocusOrder()
         setTabOrder(order[i], order[i + 1]);
     for (QWidget* passive : {static_cast<QWidget*>(txtLOG), static_cast<QWidget*>(WinSockText)})
         passive->setFocusPolicy(Qt::NoFocus);
+    // The thumbnails and the preview only show pictures: Tab passes them by.
+    for (QWidget* shown : {picBMP[0], picBMP[1], picBMP[2], picPreview})
+        shown->setFocusPolicy(Qt::NoFocus);
 }
 
 void Form1::Form_Load()
@@ -164,9 +166,10 @@ void Form1::Form_Load()
     setWindowTitle(Tag);
     setHeight(10800);
     setWidth(12700);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    setLeft(PixelsToTwips(screen.width()) / 2.0 - Width() / 2.0);
-    setTop(PixelsToTwips(screen.height()) / 2.0 - Height() / 2.0);
+    // Centred within what panels leave free.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    setLeft(PixelsToTwips(screen.left() + screen.width() / 2.0) - Width() / 2.0);
+    setTop(PixelsToTwips(screen.top() + screen.height() / 2.0) - Height() / 2.0);
     lngNormalLeft = roundHalfEven(Left());
     lngNormalTop = roundHalfEven(Top());
     lngNormalWidth = roundHalfEven(Width());
@@ -229,6 +232,7 @@ void Form1::Form_Load()
     RefreshPreview();
     startUp.reset();
     new MemoFitNote(*this);
+    m_followUser = true;
 }
 
 // A file that is there but was not read is never written over: no fresh write, one
@@ -320,19 +324,36 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitControlsToFont();
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    rememberNormalBounds();
+}
+
+// What the user makes of the normal window (its place and its size) is what the settings
+// file keeps, also when the program ends maximized or minimized. What start-up applies
+// from the file is kept as it was read until then.
+void Form1::rememberNormalBounds()
+{
+    if (!m_followUser || !isVisible() || WindowState() != 0)
         return;
-    // Restored by the window manager from the maximized state.
-    const bool wasMaximized = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMaximized;
-    if (wasMaximized && windowState() == Qt::WindowNoState)
-        setSizeFixedAtNormalBounds();
-    Form_Resize();
+    lngNormalLeft = roundHalfEven(Left());
+    lngNormalTop = roundHalfEven(Top());
+    lngNormalWidth = roundHalfEven(Width());
+    lngNormalHeight = roundHalfEven(Height());
 }
 
 void Form1::Form_Resize()
 {
     if (WindowState() == 1)
         return;
+    rememberNormalBounds();
     modStatusBar::SetStatusText(*this, QStringLiteral("\t"));
     services::BrowserPane* pane0 = WebIE.count(0) ? WebIE.at(0) : nullptr;
     if (!pane0 || !pane0->Visible())

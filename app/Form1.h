@@ -5,6 +5,7 @@
 #include "forms/CheckBox.h"
 #include "forms/DriveListBox.h"
 #include "forms/ImageBox.h"
+#include "forms/Layouts.h"
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
 #include "forms/TextBox.h"
@@ -68,6 +69,9 @@ public:
     std::array<forms::CheckBox*, 2> chkBMPUse{};
     forms::MultiLineTextBox* txtQRText = nullptr;
     forms::PictureBox* picPreview = nullptr;
+    // Where the preview frame and picture sit: it grows with the window and scrolls, and
+    // says what to do while there is no card to show.
+    forms::PreviewArea* previewArea = nullptr;
     forms::ImageBox imgBMP;
     QPlainTextEdit* txtLOG = nullptr;
     forms::TextBox* WinSockText = nullptr;
@@ -159,18 +163,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
     void setFocusOrder();
+    void layOutControls();
+    // Heights and caption room that follow the interface font, never below the designed ones.
+    void fitControlsToFont();
+    void describeControls();
+    // The found/missing marks told to screen readers and the preview's hint, after a refresh.
+    void followCardMarks();
+    void rememberNormalBounds();
     void loadSettingsWithRetry();
     void warnSettingsSkipped();
     bool anotherInstanceRunning();
     void unloadNow();
-    void setSizeFree();
     void resizeWhileHidden();
-    void setSizeFixedAtNormalBounds();
 
     // The twips last asked for on one axis, kept while the window stays at the pixels they
     // became, so that a value that is no whole number of pixels reads back as it was set.
@@ -181,10 +191,15 @@ private:
     };
     SetTwips m_left, m_top, m_width, m_height;
 
+    std::array<QLayout*, 3> m_frameContents{};
+    std::array<QString, 3> m_describedMarks;
+
     std::unique_ptr<SingleInstance> m_instance;
     // Another instance runs: this start is refused and leaves every file alone.
     bool m_refused = false;
     bool m_unloading = false;
     bool m_unloaded = false;
     bool m_closeAllowed = false;
+    // Start-up is over: the normal bounds follow the user's moves and resizes.
+    bool m_followUser = false;
 };

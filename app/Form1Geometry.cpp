@@ -49,14 +49,14 @@ void Form1::setTop(double twips)
 void Form1::setWidth(double twips)
 {
     m_width = {twips, std::max(1, windowPixels(twips))};
-    setFixedWidth(m_width.pixels);
+    resize(m_width.pixels, height());
     resizeWhileHidden();
 }
 
 void Form1::setHeight(double twips)
 {
     m_height = {twips, std::max(1, windowPixels(twips))};
-    setFixedHeight(m_height.pixels);
+    resize(width(), m_height.pixels);
     resizeWhileHidden();
 }
 
@@ -87,23 +87,6 @@ bool Form1::setWindowState(int state)
     static constexpr Qt::WindowState states[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
     if (state < 0 || state > 2)
         return false;
-    // The border is fixed, and so is the size, except while the window is maximized.
-    if (state == 2)
-        setSizeFree();
-    else if (isMaximized())
-        setSizeFixedAtNormalBounds();
     QMainWindow::setWindowState(states[state]);
     return true;
-}
-
-void Form1::setSizeFree()
-{
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-}
-
-void Form1::setSizeFixedAtNormalBounds()
-{
-    setWidth(lngNormalWidth);
-    setHeight(lngNormalHeight);
 }

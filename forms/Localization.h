@@ -1,13 +1,16 @@
 #pragma once
 #include "core/CardStyle.h"
 
+#include <QFont>
+
 class QApplication;
 
 namespace forms {
 
-// The interface font and what the card is drawn with come from the core, which composes
-// the card also without a window.
-using core::InterfaceFont;
+// The interface font: the desktop's own where it can show Japanese, else the bundled
+// Japanese font at the desktop's size. The card itself is drawn in its fixed font whatever
+// this gives.
+QFont InterfaceFont(const QFont& desktopFont);
 
 // Qt's own texts (standard buttons, file dialogs, context menus) in Japanese and the
 // interface font for every widget, whatever the desktop's locale and font. False when

@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 #include <cstring>
 
 namespace forms {
@@ -201,6 +202,10 @@ void PictureBox::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
+    // One picture pixel to one interface pixel: exact blocks at whole scale factors,
+    // smoothed where a pixel cannot land on whole screen pixels.
+    const qreal ratio = devicePixelRatioF();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
     const QRect area = event->rect().intersected(contentsRect());
     painter.drawImage(area, Image(), area.translated(-contentsRect().topLeft()));
 }

@@ -52,20 +52,29 @@ TEST(MainWindow, ControlsSitAtTheirDesignedPlacesAfterStartUp)
         {"chkBMPUse(1)", f.chkBMPUse[1], {120, 7560, 4575, 300}},
         {"frameIndex(2)", f.frameIndex[2], {0, 8040, 6255, 1815}},
         {"txtQRText", f.txtQRText, {1680, 8280, 4455, 1455}},
-        {"txtLOG", f.txtLOG, {10440, 1920, 3495, 855}},
-        {"WinSockText", f.WinSockText, {10440, 120, 1095, 270}},
+        {"frameIndex(3)", f.frameIndex[3], {6360, 0, 6255, 375}},
     };
+    // The layout keeps the designed places at the default font within a pixel; a check box
+    // may reach further right, within its frame, where it takes clicks on empty space too.
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
     for (const Placed& c : table) {
         const QRect expected = TwipRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height());
-        EXPECT_EQ(c.widget->geometry(), expected) << c.name;
-        EXPECT_EQ(c.widget->parentWidget(), f.client()) << c.name;
+        const QRect at(c.widget->mapTo(f.client(), QPoint(0, 0)), c.widget->size());
+        const bool checkBox = qobject_cast<QCheckBox*>(c.widget);
+        EXPECT_TRUE(near(at.x(), expected.x()) && near(at.y(), expected.y()) && near(at.height(), expected.height()) &&
+                    (checkBox ? at.width() >= expected.width() && at.right() < 417 : near(at.width(), expected.width())))
+            << c.name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
     }
+    // The hidden helpers keep their designed places on the client area.
+    EXPECT_EQ(f.txtLOG->geometry(), TwipRect(10440, 1920, 3495, 855));
+    EXPECT_EQ(f.WinSockText->geometry(), TwipRect(10440, 120, 1095, 270));
+    EXPECT_EQ(f.WinSockText->parentWidget(), f.client());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.picBMP[i]->pos(), TwipRect(120, i == 0 ? 1680 : i == 1 ? 4800 : 8280, 0, 0).topLeft()) << i;
+        EXPECT_EQ(f.picBMP[i]->mapTo(f.client(), QPoint(0, 0)), TwipRect(120, i == 0 ? 1680 : i == 1 ? 4800 : 8280, 0, 0).topLeft()) << i;
         EXPECT_EQ(f.picBMP[i]->Height(), 2700) << i;
         EXPECT_EQ(f.picBMP[i]->BorderStyle(), 0) << i;
     }
-    EXPECT_EQ(f.picPreview->pos(), TwipRect(6480, 240, 0, 0).topLeft());
+    EXPECT_EQ(f.picPreview->mapTo(f.client(), QPoint(0, 0)), TwipRect(6480, 240, 0, 0).topLeft());
     EXPECT_EQ(f.picPreview->BorderStyle(), 0);
     // Each page thumbnail ends above its own check box.
     EXPECT_LT(f.picBMP[0]->geometry().bottom(), f.chkBMPUse[0]->geometry().top());
@@ -126,16 +135,16 @@ TEST(MainWindow, FramesLieBeneathEveryOtherControlAndTheMemoAboveTheQrThumbnail)
     EXPECT_TRUE(hit == f.txtQRText || f.txtQRText->isAncestorOf(hit));
 }
 
-TEST(MainWindow, FixedBorderWithoutMaximizeButtonAndStartUpSize)
+TEST(MainWindow, ResizableWithMaximizeButtonAndStartUpSize)
 {
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
     const Qt::WindowFlags flags = f.windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(f.minimumSize(), f.maximumSize());
+    EXPECT_NE(f.minimumSize(), f.maximumSize());
     // 12700 twips is not a whole number of pixels: the window takes the nearest, and
     // reads back the twips it was given.
     EXPECT_EQ(f.size(), QSize(847, 720));
@@ -197,14 +206,10 @@ TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
     EXPECT_EQ(walkToMemo(), (QList<QWidget*>{f.driveSD, f.chk3DSSD, f.txtSDPATH, f.cmdSDPATH, f.chkBMPUse[0],
                                              f.chkBMPUse[1], f.txtQRText}));
 
-    // Behind the memo box: the thumbnails and the preview.
-    f.picBMP[0]->setFocus();
-    QList<QWidget*> tail{QApplication::focusWidget()};
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        tail << QApplication::focusWidget();
-    }
-    EXPECT_EQ(tail, (QList<QWidget*>{f.picBMP[0], f.picBMP[1], f.picBMP[2], f.picPreview}));
+    // The thumbnails and the preview only show pictures: from the memo box Tab goes round.
+    f.txtQRText->setFocus();
+    QTest::keyClick(f.txtQRText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.driveSD);
 }
 
 TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
@@ -217,7 +222,7 @@ TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
     const QString memo = f.txtQRText->Text();
     f.txtQRText->setFocus();
     QTest::keyClick(f.txtQRText, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.picBMP[0]);
+    EXPECT_EQ(QApplication::focusWidget(), f.driveSD);
     f.txtQRText->setFocus();
     QTest::keyClick(f.txtQRText, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), f.chkBMPUse[1]);

@@ -84,7 +84,7 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
     form.setLeft(1500);
     form.setTop(750);
     form.setWidth(9000);
-    form.setHeight(6000);
+    form.setHeight(10995);
     form.driveSD->setListIndex(0);
     form.chk3DSSD->setValue(0);
     form.txtSDPATH->setText(QStringLiteral("/media/カード/"));
@@ -97,7 +97,7 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
         "window_x=1500\r\n"
         "window_y=750\r\n"
         "window_w=9000\r\n"
-        "window_h=6000\r\n"
+        "window_h=10995\r\n"
         "window_mode=0\r\n"
         "logsave=-3\r\n"
         "drivesd=0\r\n"
@@ -149,7 +149,7 @@ TEST(SettingsFile, RoundTripRestoresTheWindowAndItsChoices)
         form.setLeft(1200);
         form.setTop(-4500);  // off the top of the screen: comes back at 0
         form.setWidth(9015);
-        form.setHeight(7500);
+        form.setHeight(10995);
         form.driveSD->setListIndex(lastDrive);
         form.chk3DSSD->setValue(0);
         form.txtSDPATH->setText(QStringLiteral("/home/ユーザー/カード/"));
@@ -164,7 +164,7 @@ TEST(SettingsFile, RoundTripRestoresTheWindowAndItsChoices)
     EXPECT_EQ(form.Left(), 1200);
     EXPECT_EQ(form.Top(), 0);
     EXPECT_EQ(form.Width(), 9015);
-    EXPECT_EQ(form.Height(), 7500);
+    EXPECT_EQ(form.Height(), 10995);
     EXPECT_EQ(form.WindowState(), 0);
     EXPECT_EQ(form.lngNormalLeft, 1200);
     EXPECT_EQ(form.driveSD->ListIndex(), lastDrive);
@@ -199,27 +199,27 @@ TEST(SettingsFile, MaximizedFromTheFileKeepsTheGeometryLinesAsNormalBounds)
 {
     TempFolder folder;
     folder.write(QStringLiteral("Mosaiko.ini"),
-                 Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=6000", "window_mode=2"}));
+                 Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=10995", "window_mode=2"}));
     {
         ProgramRun first(folder.exePath());
         EXPECT_EQ(first.form.WindowState(), 2);
         EXPECT_EQ(first.form.lngNormalLeft, 1500);
         EXPECT_EQ(first.form.lngNormalTop, 750);
         EXPECT_EQ(first.form.lngNormalWidth, 9000);
-        EXPECT_EQ(first.form.lngNormalHeight, 6000);
+        EXPECT_EQ(first.form.lngNormalHeight, 10995);
         // A fixed size would keep the window from filling the screen.
         EXPECT_GT(first.form.maximumWidth(), first.form.minimumWidth());
         first.exit();
     }
     const QStringList lines = FileLines(folder);
     EXPECT_EQ(lines.mid(1, 5), (QStringList{QStringLiteral("window_x=1500"), QStringLiteral("window_y=750"),
-                                            QStringLiteral("window_w=9000"), QStringLiteral("window_h=6000"),
+                                            QStringLiteral("window_w=9000"), QStringLiteral("window_h=10995"),
                                             QStringLiteral("window_mode=2")}));
     ProgramRun second(folder.exePath());
     ASSERT_EQ(second.form.WindowState(), 2);
     ASSERT_TRUE(second.form.setWindowState(0));
     EXPECT_EQ(second.form.Width(), 9000);
-    EXPECT_EQ(second.form.minimumWidth(), second.form.maximumWidth());
+    EXPECT_LT(second.form.minimumWidth(), second.form.maximumWidth());
 }
 
 namespace {
@@ -314,13 +314,13 @@ const ReadCase ReadCases[] = {
          EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
      }},
     {"window_mode stores the normal bounds",
-     Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=6000", "window_mode=0", "window_x=3000"}), true,
+     Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=10995", "window_mode=0", "window_x=3000"}), true,
      [](const Form1& form, const ScriptedMessageBoxes&) {
          EXPECT_EQ(form.Left(), 3000);
          EXPECT_EQ(form.lngNormalLeft, 1500);
          EXPECT_EQ(form.lngNormalTop, 750);
          EXPECT_EQ(form.lngNormalWidth, 9000);
-         EXPECT_EQ(form.lngNormalHeight, 6000);
+         EXPECT_EQ(form.lngNormalHeight, 10995);
      }},
 };
 

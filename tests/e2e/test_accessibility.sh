@@ -1,0 +1,49 @@
+# A screen reader finds every control that takes the focus by its name over AT-SPI, never
+# the hidden socket text box; a frame's found/missing mark is in its name and description,
+# and a change of the mark is announced; without a card the preview's hint is read.
+source "$(dirname "$0")/lib.sh"
+
+tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
+
+# Every process below the session bus (the accessibility bus and its registry), so that
+# the cleanup ends them too.
+track_bus_children() {
+  local pid
+  for pid in $(ps -o pid= --ppid "$1"); do
+    e2e_track "$pid"
+    track_bus_children "$pid"
+  done
+}
+
+e2e_start_x
+# A session bus of the test's own: the accessibility bus is started through it.
+dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus" >"$E2E_TMP/dbus.log" 2>&1 &
+bus=$!
+e2e_track $bus
+e2e_until test -s "$E2E_TMP/bus" || e2e_fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+e2e_start_on_cards 1 1
+E2E_WAIT=15 e2e_until tree check Mosaiko || {
+  tree check Mosaiko >&2 || true
+  e2e_fail "the accessibility tree lacks names or marks"
+}
+track_bus_children "$bus"
+tree dump Mosaiko >"$E2E_TMP/tree.txt"
+grep -q "'○：世界樹の迷宮IVのギルドカードQR画像" "$E2E_TMP/tree.txt" || e2e_fail "the QR frame is not marked found"
+
+# The QR file goes: the QR frame's mark turns to "×", and screen readers hear of it.
+tree wait-mark Mosaiko × 10 >"$E2E_TMP/announced.txt" 2>&1 &
+listener=$!
+e2e_track $listener
+e2e_until grep -q listening "$E2E_TMP/announced.txt" || e2e_fail "the event listener did not start"
+rm "$cards/SQ4GCARDQR.bmp"
+wait $listener || e2e_fail "no name change announced for the missing QR image: $(cat "$E2E_TMP/announced.txt")"
+E2E_WAIT=5 e2e_until tree check Mosaiko || e2e_fail "the tree lacks names or marks once the QR image is gone"
+# With the card gone, the preview says what to do instead of showing an empty box.
+tree dump Mosaiko | grep -q "label *S *'ギルドカード画像が見つかりません。.*「...」" ||
+  e2e_fail "no hint in the preview without a card"
+
+e2e_close "$main"
+e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
