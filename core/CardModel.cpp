@@ -148,16 +148,10 @@ void CardModel::ChangedAll()
         file.changed = true;
 }
 
-CardPictures CardModel::Pictures() const
-{
-    return {Picture(Page1), Picture(Page2), Picture(Qr)};
-}
+CardPictures CardModel::Pictures() const { return {Picture(Page1), Picture(Page2), Picture(Qr)}; }
 
 namespace {
-bool Missing(SourceState state)
-{
-    return state == SourceState::Missing || state == SourceState::NotReady;
-}
+bool Missing(SourceState state) { return state == SourceState::Missing || state == SourceState::NotReady; }
 }
 
 SourceState CardModel::Pages() const

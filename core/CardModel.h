@@ -11,9 +11,9 @@ namespace core {
 
 // What is known of the folder or of one card file.
 enum class SourceState {
-    Unknown,   // not looked at yet
-    Present,   // there (a card file: a readable picture)
-    Missing,   // not there, or no readable picture
+    Unknown,  // not looked at yet
+    Present,  // there (a card file: a readable picture)
+    Missing,  // not there, or no readable picture
     NotReady,  // its volume did not answer in time
 };
 

@@ -123,7 +123,8 @@ TEST_F(CardModelTest, AFileIsReadAgainOnlyWhenItMayHaveChanged)
     ASSERT_TRUE(picture(CardModel::Page2, 8).save(replacement, "BMP"));
     const struct timespec times[2] = {modified(CardModel::Page2), modified(CardModel::Page2)};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(replacement).constData(), times, 0), 0);
-    ASSERT_EQ(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path(CardModel::Page2)).constData()), 0);
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path(CardModel::Page2)).constData()), 0);
     EXPECT_TRUE(model.Refresh(folder()));
     EXPECT_TRUE(shows(CardModel::Page2, 8));
 
