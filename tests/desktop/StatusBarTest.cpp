@@ -134,5 +134,5 @@ TEST_F(StatusBar, PassingNotesGiveWayToTheTextBehindThem)
     EXPECT_EQ(modStatusBar::StatusText(), other);
 
     modStatusBar::ShowPassingNote(form, note, 100ms);
-    EXPECT_TRUE(QTest::qWaitFor([] { return modStatusBar::StatusText() == other; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modStatusBar::StatusText() == other; }, 2000));
 }
