@@ -228,6 +228,7 @@ void Form1::Form_Load()
     RefreshPreview();
     startUp.reset();
     new MemoFitNote(*this);
+    m_instance->AnswerCalls();
 }
 
 // A file that is there but was not read is never written over: no fresh write, one
