@@ -13,14 +13,14 @@ namespace {
 
 // libdeflate's level 6 already packs most pictures tighter than zlib's level 6 and runs
 // several times faster; higher levels cost much more time for little gain. Not so where a
-// picture packs very tightly (flat areas and repeated patterns, to under a 24th of its
+// picture packs very tightly (flat areas and repeated patterns, to under a 32nd of its
 // filtered bytes): there its matcher stops looking too early, and such cards came out up
 // to a sixth larger than zlib's level 6. They are packed again at level 7, which costs
 // about as much as the first encoding, and the smaller is kept. The cut-off is measured:
-// the sample cards and the save benchmark's card pack to a 20th or more and pay nothing.
+// the sample cards and the save benchmark's cards pack to a 28th or more and pay nothing.
 constexpr int CompressionLevel = 6;
 constexpr int TightLevel = 7;
-constexpr size_t TightShare = 24;
+constexpr size_t TightShare = 32;
 
 
 // The bytes of one row and of the row above it (all zero above the first row), and where
