@@ -140,8 +140,9 @@ void SingleInstance::callTheRunningOne() const
     const int caller = unixSocket();
     if (caller < 0)
         return;
+    // Whether it was answered makes no difference to this start, which is refused either way.
     if (socketAddress(m_serverPath, address))
-        ::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        static_cast<void>(::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address));
     ::close(caller);
 }
 
