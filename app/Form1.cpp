@@ -233,6 +233,7 @@ void Form1::Form_Load()
     startUp.reset();
     new MemoFitNote(*this);
     m_followUser = true;
+    m_instance->AnswerCalls();
 }
 
 // A file that is there but was not read is never written over: no fresh write, one

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 class QWidget;
 
 // One running program per user and per installed copy. The lock and the server that
@@ -27,6 +27,9 @@ public:
     // to the front. False when this one now holds the lock, and also when no lock can be
     // made at all (an unwritable or full folder): then the program simply runs.
     bool anotherRunning();
+    // From now on a later start calls this instance to the front, if it holds the lock.
+    // Called once the window is shown: the refusal does not wait for it.
+    void AnswerCalls();
 
 signals:
     // A later start asked this instance to show its window.
@@ -34,13 +37,15 @@ signals:
 
 private:
     bool heldByNobody() const;
-    void listen();
+    void answer();
+    void stopAnswering();
     void callTheRunningOne() const;
 
     const QString m_lockPath;
     const QString m_serverPath;
     std::unique_ptr<QLockFile> m_lock;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_server = -1;
+    std::unique_ptr<QSocketNotifier> m_calls;
 };
 
 // Shows the window in front, restored from the tray or from the minimized state.

@@ -1,4 +1,5 @@
-// The reference for the start-up benchmark: an empty main window, nothing else.
+// The reference for the start-up benchmark's time to the window: an empty main window,
+// nothing else.
 #include <QApplication>
 #include <QMainWindow>
 

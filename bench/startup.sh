@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Start-up cost of the real program under Xvfb, next to an empty Qt main window
-# (bench/reference_window) started the same way, runs interleaved: the time from launch
-# until the window manager maps the window (bench/launch_mapped waits for the MapNotify,
-# no polling), the CPU time of all the program's threads at that moment, and the peak
-# resident memory once it is up. Prints each run, the medians and the ratios.
-#   bench/startup.sh build/Mosaiko [RUNS]     (goals: 1.6x the empty window, 40 MB)
+# Start-up cost of the real program under Xvfb, next to two Qt windows started the same
+# way, runs interleaved: an empty main window (bench/reference_window) and the fair anchor,
+# an empty window with the program's font and one Japanese label (bench/reference_labelled).
+# Measures the time from launch until the window manager maps the window (bench/launch_mapped
+# waits for the MapNotify, no polling), the CPU time of all the program's threads at that
+# moment, and the peak resident memory once it is up. Prints each run, the medians and the
+# ratios: launch to map against the empty window, CPU against the labelled one.
+#   bench/startup.sh build/Mosaiko [RUNS]     (goals: 1.4x and 1.3x, 40 MB)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(dirname "$E2E_PROGRAM")
 RUNS=${2:-9}
@@ -31,27 +33,31 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # The first start creates the settings file; both programs' libraries are then cached.
 one_run "$dir/Mosaiko" >/dev/null
 one_run "$BUILD/bench/reference_window" >/dev/null
+one_run "$BUILD/bench/reference_labelled" >/dev/null
+programs=(empty labelled mosaiko)
 declare -A wall cpu rss
 for ((run = 1; run <= RUNS; run++)); do
-  for what in empty mosaiko; do
+  for what in "${programs[@]}"; do
     case $what in
       empty) result=$(one_run "$BUILD/bench/reference_window") ;;
+      labelled) result=$(one_run "$BUILD/bench/reference_labelled") ;;
       mosaiko) result=$(one_run "$dir/Mosaiko") ;;
     esac
     read -r us c kb <<<"$result"
     wall[$what]+="$us " cpu[$what]+="$c " rss[$what]+="$kb "
-    printf 'run %d %-7s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB (load %s)\n' "$run" "$what" \
+    printf 'run %d %-8s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB (load %s)\n' "$run" "$what" \
       "$(awk -v v="$us" 'BEGIN { print v / 1000 }')" "$(awk -v v="$c" 'BEGIN { print v / 1000 }')" \
       "$(awk -v v="$kb" 'BEGIN { print v / 1024 }')" "$(cut -d' ' -f1-3 /proc/loadavg)"
   done
 done
-for what in empty mosaiko; do
+for what in "${programs[@]}"; do
   w=$(printf '%s\n' ${wall[$what]} | median) c=$(printf '%s\n' ${cpu[$what]} | median)
   r=$(printf '%s\n' ${rss[$what]} | median)
   declare "wall_$what=$w" "cpu_$what=$c"
-  printf 'median %-7s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB\n' "$what" \
+  printf 'median %-8s %6.1f ms to the window, %6.1f ms CPU, peak RSS %5.1f MB\n' "$what" \
     "$(awk -v v="$w" 'BEGIN { print v / 1000 }')" "$(awk -v v="$c" 'BEGIN { print v / 1000 }')" \
     "$(awk -v v="$r" 'BEGIN { print v / 1024 }')"
 done
-awk -v w="$wall_mosaiko" -v we="$wall_empty" -v c="$cpu_mosaiko" -v ce="$cpu_empty" \
-  'BEGIN { printf "ratio to the empty window: %.2fx to the window, %.2fx CPU (goal 1.6x)\n", w / we, c / ce }'
+awk -v w="$wall_mosaiko" -v we="$wall_empty" -v c="$cpu_mosaiko" -v cl="$cpu_labelled" -v ce="$cpu_empty" \
+  'BEGIN { printf "launch to map: %.2fx the empty window (goal 1.4x)\n", w / we
+           printf "CPU until mapped: %.2fx the labelled window (goal 1.3x), %.2fx the empty one\n", c / cl, c / ce }'

@@ -2,8 +2,9 @@
 # CPU and page faults per typed memo key in the real program under Xvfb, all threads and
 # repaints included, with card pages of 400x240 and of 1600x960, next to a bare Qt window
 # holding only a memo box (bench/reference_memo) typed the same way. Runs interleave the
-# three; prints each run, the medians and the ratios to the bare memo box.
-#   bench/typing.sh build/Mosaiko [RUNS] [KEYS]      (goals: 1.5x and 4x the memo box)
+# three; prints each run, the medians and the ratios to the bare memo box. Each start is
+# typed two ways: KEYS keys appended, then KEYS keys alternating a letter and BackSpace.
+#   bench/typing.sh build/Mosaiko [RUNS] [KEYS]      (goals: 1.4x and 1.6x the memo box)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(dirname "$E2E_PROGRAM")
@@ -47,11 +48,29 @@ wait_idle() {
 
 text=$(printf 'abcdefghij%.0s' $(seq $(((KEYS + 9) / 10))))
 text=${text:0:KEYS}
+alternating=()
+for ((i = 0; i < KEYS; i++)); do
+  ((i % 2)) && alternating+=(BackSpace) || alternating+=(x)
+done
+
+# Sends the measured keys and waits until the program has handled them; prints "<CPU us
+# per key> <page faults per key>".
+measure() {
+  local pid=$1 cpu0 cpu1 pf0 pf1
+  shift
+  wait_idle "$pid"
+  cpu0=$(cpu_ns "$pid") pf0=$(faults "$pid")
+  "$@"
+  wait_idle "$pid"
+  cpu1=$(cpu_ns "$pid") pf1=$(faults "$pid")
+  awk -v c=$((cpu1 - cpu0)) -v p=$((pf1 - pf0)) -v k="$KEYS" 'BEGIN { printf "%.0f %.1f\n", c / k / 1000, p / k }'
+}
 
 # One run: starts the program, clicks at ($2, $3) inside its window, types a few keys to
-# warm up, then the measured keys; prints "<CPU us per key> <page faults per key>".
+# warm up, then the measured keys both ways; prints "<appended> <alternating>", each as
+# measure prints it.
 one_run() {
-  local program=$1 x=$2 y=$3 pid win cpu0 cpu1 pf0 pf1
+  local program=$1 x=$2 y=$3 pid win
   read -r pid _ _ < <("$BUILD/bench/launch_mapped" "$program" 2>>"$E2E_TMP/program-typing.log") ||
     e2e_fail "$program did not show a window"
   e2e_track "$pid"
@@ -59,37 +78,35 @@ one_run() {
   [ -n "$win" ] || e2e_fail "no window of $program"
   xdotool windowactivate --sync "$win" mousemove --window "$win" "$x" "$y" click 1
   xdotool type --delay 40 'warm up '
-  wait_idle "$pid"
-  cpu0=$(cpu_ns "$pid") pf0=$(faults "$pid")
-  xdotool type --delay 40 "$text"
-  wait_idle "$pid"
-  cpu1=$(cpu_ns "$pid") pf1=$(faults "$pid")
+  echo "$(measure "$pid" xdotool type --delay 40 "$text") $(measure "$pid" xdotool key --delay 40 "${alternating[@]}")"
   kill "$pid"
   e2e_wait_exit "$pid" 5 || kill -9 "$pid"
-  awk -v c=$((cpu1 - cpu0)) -v p=$((pf1 - pf0)) -v k="$KEYS" 'BEGIN { printf "%.0f %.1f\n", c / k / 1000, p / k }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A cpu pf
+programs=(bare normal large)
 for ((run = 1; run <= RUNS; run++)); do
-  for what in bare normal large; do
+  for what in "${programs[@]}"; do
     case $what in
       bare) result=$(one_run "$BUILD/bench/reference_memo" 150 48) ;;
       normal) result=$(one_run "$normal_app/Mosaiko" 250 622) ;;
       large) result=$(one_run "$large_app/Mosaiko" 250 622) ;;
     esac
-    read -r c p <<<"$result"
-    cpu[$what]+="$c "
-    pf[$what]+="$p "
-    printf 'run %d %-6s %6d us CPU per key, %6.1f page faults per key (load %s)\n' \
-      "$run" "$what" "$c" "$p" "$(cut -d' ' -f1-3 /proc/loadavg)"
+    read -r c p ca pa <<<"$result"
+    cpu[$what]+="$c " pf[$what]+="$p " cpu[$what-alt]+="$ca " pf[$what-alt]+="$pa "
+    printf 'run %d %-6s %6d / %6d us CPU per key appended / alternating, %6.1f / %6.1f page faults (load %s)\n' \
+      "$run" "$what" "$c" "$ca" "$p" "$pa" "$(cut -d' ' -f1-3 /proc/loadavg)"
   done
 done
-for what in bare normal large; do
-  m=$(printf '%s\n' ${cpu[$what]} | median)
-  f=$(printf '%s\n' ${pf[$what]} | median)
-  declare "median_$what=$m"
-  printf 'median %-6s %6.0f us CPU per key, %6.1f page faults per key\n' "$what" "$m" "$f"
+for what in "${programs[@]}"; do
+  for way in "" -alt; do
+    m=$(printf '%s\n' ${cpu[$what$way]} | median)
+    f=$(printf '%s\n' ${pf[$what$way]} | median)
+    declare "median_$what${way#-}=$m"
+    printf 'median %-10s %6.0f us CPU per key, %6.1f page faults per key\n' "$what$way" "$m" "$f"
+  done
 done
 awk -v b="$median_bare" -v n="$median_normal" -v l="$median_large" \
-  'BEGIN { printf "ratio to the bare memo box: 400x240 pages %.2fx (goal 1.5x), 1600x960 pages %.2fx (goal 4x)\n", n / b, l / b }'
+  -v ba="$median_barealt" -v na="$median_normalalt" -v la="$median_largealt" \
+  'BEGIN { printf "ratio to the bare memo box, appended / alternating: 400x240 pages %.2fx / %.2fx (goal 1.4x), 1600x960 pages %.2fx / %.2fx (goal 1.6x)\n", n / b, na / ba, l / b, la / ba }'

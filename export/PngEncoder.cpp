@@ -11,9 +11,16 @@ namespace PngEncoder {
 
 namespace {
 
-// libdeflate's level 6 already packs these pictures tighter than zlib's level 6 and
-// runs several times faster; higher levels cost much more time for little gain.
+// libdeflate's level 6 already packs most pictures tighter than zlib's level 6 and runs
+// several times faster; higher levels cost much more time for little gain. Not so where a
+// picture packs very tightly (flat areas and repeated patterns, to under a 32nd of its
+// filtered bytes): there its matcher stops looking too early, and such cards came out up
+// to a sixth larger than zlib's level 6. They are packed again at level 7, which costs
+// about as much as the first encoding, and the smaller is kept. The cut-off is measured:
+// the sample cards and the save benchmark's cards pack to a 28th or more and pay nothing.
 constexpr int CompressionLevel = 6;
+constexpr int TightLevel = 7;
+constexpr size_t TightShare = 32;
 
 
 // The bytes of one row and of the row above it (all zero above the first row), and where
@@ -130,6 +137,7 @@ Encoder::Encoder() : m_compressor(libdeflate_alloc_compressor(CompressionLevel))
 Encoder::~Encoder()
 {
     libdeflate_free_compressor(m_compressor);
+    libdeflate_free_compressor(m_tightCompressor);
 }
 
 QByteArray Encoder::Encode(const QImage& picture)
@@ -144,10 +152,12 @@ QByteArray Encoder::Encode(const QImage& picture)
     const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
     if (m_compressed.size() < bound)
         m_compressed.resize(bound);
-    const size_t compressed = libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(),
-                                                       m_compressed.data(), m_compressed.size());
+    size_t compressed = libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(),
+                                                 m_compressed.data(), m_compressed.size());
     if (compressed == 0)
         return {};
+    if (compressed * TightShare < m_filtered.size())
+        compressed = compressTighter(compressed);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(8 + 25 + 12 + qsizetype(compressed) + 12);
     appendChunk(png, "IHDR", header(pixels.width(), pixels.height(), alpha ? 6 : 2));
@@ -155,6 +165,25 @@ QByteArray Encoder::Encode(const QImage& picture)
                                                      qsizetype(compressed)));
     appendChunk(png, "IEND", {});
     return png;
+}
+
+// The filtered rows packed at the tighter level into the second buffer; when that came out
+// smaller it becomes the compressed buffer. Returns the compressed size.
+size_t Encoder::compressTighter(size_t compressed)
+{
+    if (!m_tightCompressor)
+        m_tightCompressor = libdeflate_alloc_compressor(TightLevel);
+    if (!m_tightCompressor)
+        return compressed;
+    m_tight.resize(compressed);
+    // Only a result smaller than the one in hand is of use: libdeflate gives 0 when it does
+    // not fit.
+    const size_t tighter = libdeflate_zlib_compress(m_tightCompressor, m_filtered.data(), m_filtered.size(),
+                                                    m_tight.data(), m_tight.size());
+    if (tighter == 0 || tighter >= compressed)
+        return compressed;
+    std::swap(m_tight, m_compressed);
+    return tighter;
 }
 
 // Every row as a filter-type byte followed by the row filtered the way that costs least.

@@ -27,13 +27,16 @@ public:
 
 private:
     void filterRows(const QImage& pixels, bool alpha);
+    size_t compressTighter(size_t compressed);
 
     libdeflate_compressor* m_compressor;
+    libdeflate_compressor* m_tightCompressor = nullptr;
     std::vector<quint8> m_row;
     std::vector<quint8> m_above;
     std::array<std::vector<quint8>, FilterCount> m_trials;
     std::vector<quint8> m_filtered;
     std::vector<quint8> m_compressed;
+    std::vector<quint8> m_tight;
 };
 
 // Encodes with an encoder of the calling thread's own.

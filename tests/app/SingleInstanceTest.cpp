@@ -112,9 +112,13 @@ TEST(SingleInstance, SecondStartCallsTheRunningOneAndTakesOverAStaleServer)
     SingleInstance running(runtime.path(), Key);
     QSignalSpy called(&running, &SingleInstance::ActivationRequested);
     ASSERT_FALSE(running.anotherRunning());
+    // Refused before the running one answers calls: the lock decides.
+    EXPECT_TRUE(SingleInstance(runtime.path(), Key).anotherRunning());
+    running.AnswerCalls();
     SingleInstance second(runtime.path(), Key);
     EXPECT_TRUE(second.anotherRunning());
     EXPECT_TRUE(called.wait(5000));
+    EXPECT_EQ(called.size(), 1);
 }
 
 TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)

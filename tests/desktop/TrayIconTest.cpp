@@ -50,6 +50,22 @@ TEST(AppIcon, IsDrawnAndSharedByWindowAndTray)
     EXPECT_EQ(modShellNotifyIcon::TrayNotifyData.hIcon.cacheKey(), s.form.windowIcon().cacheKey());
 }
 
+TEST(AppIcon, EverySizeShowsItsFileAsQtReadsIt)
+{
+    const QIcon icon = AppIcon();
+    const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    EXPECT_EQ(icon.availableSizes(), sizes);
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        const QImage file(QStringLiteral(":/desktop/icons/Mosaiko-%1.png").arg(size.width()));
+        ASSERT_EQ(file.size(), size);
+        const auto premultiplied = [](const QImage& image) {
+            return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        EXPECT_EQ(premultiplied(icon.pixmap(size).toImage()), premultiplied(file));
+    }
+}
+
 TEST(TrayIcon, AddedEmptyThenGivenTheTagAndDeletedAtExit)
 {
     Started s;
