@@ -232,7 +232,8 @@ void Form1::Form_Load()
     RefreshPreview();
     startUp.reset();
     new MemoFitNote(*this);
-    m_followUser = true;
+    // The moves and resizes that showing the window brings are start-up's own, not the user's.
+    QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();
 }
 

@@ -227,6 +227,7 @@ TEST(WindowLayout, SettingsKeepTheSizeTheUserChoseAlsoWhenMaximized)
     {
         LoadedForm run(folder.exePath());
         Form1& f = run.form;
+        QApplication::processEvents();
         f.resize(1000, 800);
         f.move(40, 60);
         QApplication::processEvents();

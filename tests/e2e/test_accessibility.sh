@@ -42,7 +42,8 @@ rm "$cards/SQ4GCARDQR.bmp"
 wait $listener || e2e_fail "no name change announced for the missing QR image: $(cat "$E2E_TMP/announced.txt")"
 E2E_WAIT=5 e2e_until tree check Mosaiko || e2e_fail "the tree lacks names or marks once the QR image is gone"
 # With the card gone, the preview says what to do instead of showing an empty box.
-tree dump Mosaiko | grep -q "label *S *'ギルドカード画像が見つかりません。.*「...」" ||
+tree dump Mosaiko >"$E2E_TMP/tree-without-card.txt"
+grep -q "label *S *'ギルドカード画像が見つかりません。.*「...」" "$E2E_TMP/tree-without-card.txt" ||
   e2e_fail "no hint in the preview without a card"
 
 e2e_close "$main"

@@ -21,7 +21,7 @@ e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end"
 
 # Maximized by the file: the geometry lines become the normal bounds and are written back.
 sed -i -e 's/^window_x=.*/window_x=1500\r/' -e 's/^window_y=.*/window_y=750\r/' \
-  -e 's/^window_w=.*/window_w=9000\r/' -e 's/^window_h=.*/window_h=6000\r/' \
+  -e 's/^window_w=.*/window_w=9000\r/' -e 's/^window_h=.*/window_h=10995\r/' \
   -e 's/^window_mode=.*/window_mode=2\r/' "$app/Mosaiko.ini"
 e2e_start_app "$app"
 main=$(e2e_main_window)
@@ -30,7 +30,7 @@ e2e_until maximized || e2e_fail "the window did not open maximized"
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the maximized program did not end"
 geometry=$(for n in 2 3 4 5 6; do ini_line "$app" $n; done | tr '\n' ' ')
-[ "$geometry" = "window_x=1500 window_y=750 window_w=9000 window_h=6000 window_mode=2 " ] ||
+[ "$geometry" = "window_x=1500 window_y=750 window_w=9000 window_h=10995 window_mode=2 " ] ||
   e2e_fail "written back as: $geometry"
 
 # The settings path is taken by a folder: two warnings at start-up, none at exit.

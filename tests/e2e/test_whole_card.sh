@@ -22,7 +22,8 @@ e2e_screenshot "$E2E_TMP/maximised.png"
 find_card "$E2E_TMP/maximised.png" "$E2E_TMP/card.png" || e2e_fail "the maximised window does not show the whole card"
 
 wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
-e2e_until test "$(window_height "$main")" = "$start_height" || e2e_fail "the window did not come back to its size"
+e2e_until test "$(window_height "$main")" = "$start_height" ||
+  e2e_fail "the window did not come back to its height $start_height: $(window_height "$main")"
 sleep 0.3
 e2e_screenshot "$E2E_TMP/normal.png"
 find_card "$E2E_TMP/normal.png" "$E2E_TMP/card.png" 2>/dev/null &&
