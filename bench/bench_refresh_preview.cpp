@@ -1,5 +1,6 @@
-// The whole preview refresh as a memo keystroke triggers it: the three card files read from
-// disk, marks, the QR thumbnail, both pages, the QR image and three memo lines composed.
+// The whole preview refresh as a change of folder, ticks or files triggers it: the three card
+// files looked at on disk, marks, the QR thumbnail, both pages, the QR image and three memo
+// lines composed. (A memo key redraws only the memo's band.)
 #include "bench/CardScene.h"
 #include "common/VolumeCalls.h"
 
@@ -55,8 +56,8 @@ void BM_RefreshPreview(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// A pasted text of many lines: the picture shows about nineteen of them, and every key
-// refreshes with all of them.
+// A pasted text of many lines: the picture shows about nineteen of them, and a refresh
+// composes all of them.
 void BM_RefreshWithLongMemo(benchmark::State& state)
 {
     Scene scene;
