@@ -28,7 +28,7 @@ QString SourceFolderText::resolve(bool driveMode, const QString& shown, const QS
     }
     // A folder put into the field meanwhile (a dropped one) is the user's newest.
     const bool restore = m_driveFolderShown && shown == m_driveFolder && !m_userFolder.isEmpty();
-    const QString text = restore ? m_userFolder : shown;
+    QString text = restore ? m_userFolder : shown;
     m_driveFolderShown = false;
     m_userFolder = text;
     return text;
