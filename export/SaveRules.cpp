@@ -75,7 +75,7 @@ QString SourceWarning(const std::array<bool, 3>& present, int p1, int p2)
 QString NamedSourceWarning(const std::array<bool, 3>& present, int p1, int p2, const QString& folder,
                            const std::function<bool(const QString& fileName)>& fileThere)
 {
-    const QString warning = SourceWarning(present, p1, p2);
+    QString warning = SourceWarning(present, p1, p2);
     const auto missingSource = std::find(present.begin(), present.end(), false);
     if (missingSource == present.end())
         return warning;
