@@ -46,10 +46,36 @@ qint32 roundHalfEven(double value)
     return static_cast<qint32>(std::nearbyint(value));
 }
 
+// The program's folder, with "/" at its end.
+QString ProgramFolder(const QString& exePath)
+{
+    QString folder = QFileInfo(exePath).absolutePath();
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
+// Every control carries its name, as Qt finds widgets by; a member of a control array its
+// index as well.
+void Name(QObject* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+}
+
+template <typename Control, std::size_t N>
+void Name(const std::array<Control*, N>& controls, const char* name)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        Name(controls[i], name);
+        controls[i]->setProperty("Index", int(i));
+    }
+}
+
 }
 
 Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
-    : QMainWindow(parent), platform(platform), exePath(exePath)
+    : QMainWindow(parent), platform(platform), exePath(exePath), strAppPath(ProgramFolder(exePath)),
+      appPaths(AppPaths::ForProgramFolder(strAppPath))
 {
     setWindowIcon(AppIcon());
     setCentralWidget(new forms::ControlArea(this));
@@ -57,7 +83,8 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     SelectInitialDrive();
     createMenus();
     setFocusOrder();
-    new CardDrop(*this);
+    nameControls();
+    new CardDrop(*this, [this](const QString& folder) { useDroppedFolder(folder); });
     resize(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
     // Lay the window out now, so that the client area has its size (and follows every
     // resize) before the window is first shown.
@@ -68,6 +95,32 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::nameControls()
+{
+    Name(frameIndex, "frameIndex");
+    Name(driveSD, "driveSD");
+    Name(chk3DSSD, "chk3DSSD");
+    Name(txtSDPATH, "txtSDPATH");
+    Name(cmdSDPATH, "cmdSDPATH");
+    Name(picBMP, "picBMP");
+    Name(chkBMPUse, "chkBMPUse");
+    Name(txtQRText, "txtQRText");
+    Name(picPreview, "picPreview");
+    Name(previewArea, "previewArea");
+    Name(txtLOG, "txtLOG");
+    Name(WinSockText, "WinSockText");
+    Name(WebIE.at(0), "WebIE");
+    Name(&Form1_TimerENDFLAG, "Form1_TimerENDFLAG");
+    Name(MENU_FILE, "MENU_FILE");
+    Name(MENU_FILE_SAVEAS, "MENU_FILE_SAVEAS");
+    Name(MENU_FILE_COPY, "MENU_FILE_COPY");
+    Name(MENU_FILE_END, "MENU_FILE_END");
+    Name(MENU_HELP, "MENU_HELP");
+    Name(MENU_HELP_HELP, "MENU_HELP_HELP");
+    Name(MENU_HELP_WWW, "MENU_HELP_WWW");
+    Name(MENU_HELP_VERSION, "MENU_HELP_VERSION");
+}
 
 void Form1::createControls()
 {
@@ -175,9 +228,7 @@ void Form1::Form_Load()
     lngNormalWidth = roundHalfEven(Width());
     lngNormalHeight = roundHalfEven(Height());
     intLogSave = 1;
-    strAppPath = QFileInfo(exePath).absolutePath();
-    if (!strAppPath.endsWith('/'))
-        strAppPath += '/';
+    strAppPath = ProgramFolder(exePath);
     appPaths = AppPaths::ForProgramFolder(strAppPath);
     // Known before any file is touched: a start that is refused further on writes and
     // deletes nothing, since the instance that runs shares these files.
@@ -195,11 +246,11 @@ void Form1::Form_Load()
     intIniSkip = m_refused ? 1 : 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
-    KeepWindowUsable(*this);
+    keepWindowUsable();
     SelectCardDrive();
     txtLOG->hide();
     WinSockText->hide();
-    modWinSock::StartWinSock(*this);
+    modWinSock::StartWinSock(*WinSockText, platform.messages);
     platform.tray.onMouse = [this](int message) {
         txtLOG_MouseMove(0, 0, static_cast<float>(PixelsToTwips(message)), 0);
     };
@@ -227,11 +278,17 @@ void Form1::Form_Load()
     picPreview->setHeight(1485);
     Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
     // Watching starts before the window is shown: a card inserted from then on is seen.
-    new LiveCards(*this);
+    m_liveCards = new LiveCards(cards.model, *driveSD, *txtSDPATH, this);
+    connect(m_liveCards, &LiveCards::DrivesRefreshed, this, [this] {
+        SelectCardDrive();
+        // The folder may follow another volume now.
+        RefreshPreview();
+    });
+    connect(m_liveCards, &LiveCards::CardsChanged, this, &Form1::ShowCards);
     show();
     RefreshPreview();
     startUp.reset();
-    new MemoFitNote(*this);
+    new MemoFitNote(*this, *txtQRText, chkBMPUse, *picPreview, Tag);
     // The moves and resizes that showing the window brings are start-up's own, not the user's.
     QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();
@@ -265,6 +322,8 @@ bool Form1::anotherInstanceRunning()
 void Form1::MENU_FILE_END_Click()
 {
     intEndFlag = 0;
+    if (m_liveCards)
+        m_liveCards->Stop();
 }
 
 void Form1::Form1_TimerENDFLAG_Timer()
@@ -306,7 +365,7 @@ void Form1::unloadNow()
 void Form1::Form_Unload()
 {
     SaveSettings();
-    modWinSock::CleanupWinSock(*this);
+    modWinSock::CleanupWinSock(*WinSockText, platform.messages);
     modShellNotifyIcon::DeleteTrayIcon(platform.tray);
     platform.tray.onMouse = nullptr;
     modStatusBar::DestroyStatusBar();

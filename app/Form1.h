@@ -13,6 +13,7 @@
 
 #include <QGroupBox>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -24,6 +25,8 @@ namespace services {
 class BrowserPane;
 }
 class SingleInstance;
+class LiveCards;
+class QUrl;
 
 // The remembered folders of the folder dialog and the save dialog.
 struct DlgPaths {
@@ -31,9 +34,9 @@ struct DlgPaths {
     QString strSaveDlg;
 };
 
-// The one main window: every control, both menus, the main-window state and the
-// procedures that hold the application logic. Procedures of the other subsystems are
-// defined in their own folders.
+// The one main window, the view over the card model: its controls, both menus and its
+// state are its own; its procedures (the handlers the controls and menus call) are what
+// others use. Procedures of the other subsystems are defined in their own folders.
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -42,6 +45,94 @@ public:
     Form1(forms::Platform& platform, const QString& exePath, QWidget* parent = nullptr);
     ~Form1() override;
 
+    // Outer geometry in twips and the window state (0 normal, 1 minimized, 2 maximized).
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void setLeft(double twips);
+    void setTop(double twips);
+    void setWidth(double twips);
+    void setHeight(double twips);
+    int WindowState() const;
+    // Refuses (returns false) a state outside 0..2.
+    bool setWindowState(int state);
+    // The client area (below the menu bar) in twips.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+    QWidget* client() const { return centralWidget(); }
+
+    // Application lifecycle.
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    void Form1_TimerENDFLAG_Timer();
+    void MENU_FILE_END_Click();
+    bool Unloaded() const { return m_unloaded; }
+
+    // The window's state as its procedures left it.
+    // 0 once an exit was asked for, 1 before.
+    int EndFlag() const { return intEndFlag; }
+    // 1 while the settings file is left as it is.
+    int IniSkip() const { return intIniSkip; }
+    // The result of the last step that keeps one (settings written at start, a document
+    // handed to the desktop, the version box).
+    qint32 LastResult() const { return lngRet; }
+    // The program's folder, with "/" at its end.
+    const QString& AppPath() const { return strAppPath; }
+    // Where the folder dialog and the save dialog open next.
+    const DlgPaths& DialogPaths() const { return dlgPaths; }
+    // The normal window's bounds in whole twips, as the settings file keeps them.
+    QRect NormalBounds() const { return {lngNormalLeft, lngNormalTop, lngNormalWidth, lngNormalHeight}; }
+    // The card files as last looked at, and the card composed from them: what the preview
+    // shows and what saving and copying write out.
+    const core::CardModel& Model() const { return cards.model; }
+    const QImage& ComposedCard() const { return cards.card.Card().Image(); }
+
+    // Card sources and preview.
+    void RefreshPreview();
+    void driveSD_Change();
+    void chk3DSSD_Click();
+    void cmdSDPATH_Click();
+    void txtSDPATH_EditingFinished();
+    void chkBMPUse_Click(int index);
+    void txtQRText_Change();
+
+    // Export.
+    void MENU_FILE_SAVEAS_Click();
+    void MENU_FILE_COPY_Click();
+
+    // Settings file.
+    bool LoadSettings();
+    void SaveSettings();
+    QString SettingsPath() const;
+
+    // Desktop integration.
+    void MENU_HELP_HELP_Click();
+    void MENU_HELP_WWW_Click();
+    void MENU_HELP_VERSION_Click();
+    void txtLOG_MouseMove(int button, int shift, float x, float y);
+
+    // Background services.
+    void InitBrowserPanes();
+    void WebIE_BeforeNavigate2(int Index, QObject* pDisp, const QString& URL, int Flags, const QString& TargetFrameName,
+                               const QByteArray& PostData, const QString& Headers, bool& Cancel);
+    void WebIE_NewWindow2(int Index, QObject*& ppDisp, bool& Cancel);
+    void WebIE_WindowClosing(int Index, bool IsChildWindow, bool& Cancel);
+
+signals:
+    // Raised once the unload has finished and the window is released.
+    void UnloadFinished();
+    // Raised after each refresh of the sources and the preview.
+    void PreviewRefreshed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
     forms::Platform& platform;
     const QString exePath;
 
@@ -76,7 +167,8 @@ public:
     QPlainTextEdit* txtLOG = nullptr;
     forms::TextBox* WinSockText = nullptr;
     std::map<int, services::BrowserPane*> WebIE;
-    QTimer Form1_TimerENDFLAG;
+    // A child of the window, as the other controls are, though it lives and dies with it.
+    QTimer Form1_TimerENDFLAG{this};
 
     QMenu* MENU_FILE = nullptr;
     QAction* MENU_FILE_SAVEAS = nullptr;
@@ -87,87 +179,13 @@ public:
     QAction* MENU_HELP_WWW = nullptr;
     QAction* MENU_HELP_VERSION = nullptr;
 
-    // Outer geometry in twips and the window state (0 normal, 1 minimized, 2 maximized).
-    double Left() const;
-    double Top() const;
-    double Width() const;
-    double Height() const;
-    void setLeft(double twips);
-    void setTop(double twips);
-    void setWidth(double twips);
-    void setHeight(double twips);
-    int WindowState() const;
-    // Refuses (returns false) a state outside 0..2.
-    bool setWindowState(int state);
-    // The client area (below the menu bar) in twips.
-    double ScaleWidth() const;
-    double ScaleHeight() const;
-    QWidget* client() const { return centralWidget(); }
-
-    // Application lifecycle.
-    void Form_Load();
-    void Form_Unload();
-    void Form_Resize();
-    void Form1_TimerENDFLAG_Timer();
-    void MENU_FILE_END_Click();
-    bool Unloaded() const { return m_unloaded; }
-
-    // Card sources and preview.
-    void RefreshPreview();
-    // Draws the marks, the thumbnails and the preview from the card model, looking at no file.
-    void ShowCards();
-    // Chooses the drive list's first entry before anything reads or restores it.
-    void SelectInitialDrive();
-    // Once the settings have chosen a drive in SD-card mode: a volume that holds the card
-    // wins over it. In folder mode the stored drive stays as the user left it.
-    void SelectCardDrive();
-    void driveSD_Change();
-    void chk3DSSD_Click();
-    void cmdSDPATH_Click();
-    void txtSDPATH_EditingFinished();
-    void chkBMPUse_Click(int index);
-    void txtQRText_Change();
     CardsState cards;
     RefreshBatch refreshBatch;
-
-    // Export.
-    void MENU_FILE_SAVEAS_Click();
-    void MENU_FILE_COPY_Click();
-
-    // Settings file.
-    bool LoadSettings();
-    void SaveSettings();
-    QString SettingsPath() const;
     SettingsState settings;
 
-    // Desktop integration.
-    void MENU_HELP_HELP_Click();
-    void MENU_HELP_WWW_Click();
-    void MENU_HELP_VERSION_Click();
-    void txtLOG_MouseMove(int button, int shift, float x, float y);
-
-    // Background services.
-    void InitBrowserPanes();
-    void WebIE_BeforeNavigate2(int Index, QObject* pDisp, const QString& URL, int Flags, const QString& TargetFrameName,
-                               const QByteArray& PostData, const QString& Headers, bool& Cancel);
-    void WebIE_NewWindow2(int Index, QObject*& ppDisp, bool& Cancel);
-    void WebIE_WindowClosing(int Index, bool IsChildWindow, bool& Cancel);
-
-signals:
-    // Raised once the unload has finished and the window is released.
-    void UnloadFinished();
-    // Raised after each refresh of the sources and the preview.
-    void PreviewRefreshed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     void createControls();
     void createMenus();
+    void nameControls();
     void setFocusOrder();
     void layOutControls();
     // Heights and caption room that follow the interface font, never below the designed ones.
@@ -179,8 +197,44 @@ private:
     void loadSettingsWithRetry();
     void warnSettingsSkipped();
     bool anotherInstanceRunning();
+    // Applies the usable placement to the window's geometry and to its remembered normal
+    // bounds, so that what the settings file asked for and the window could not use is
+    // also written back as applied.
+    void keepWindowUsable();
     void unloadNow();
     void resizeWhileHidden();
+
+    // Card sources and preview.
+    // Draws the marks, the thumbnails and the preview from the card model, looking at no file.
+    void ShowCards();
+    // Chooses the drive list's first entry before anything reads or restores it.
+    void SelectInitialDrive();
+    // In SD-card mode a volume that holds the card wins over a chosen one that does not (the
+    // drive the settings chose, or the one chosen before volumes came or went). In folder
+    // mode the drive stays as the user left it.
+    void SelectCardDrive();
+    void resolveSourceFolder();
+    void refreshPageThumbnails();
+    void refreshQrThumbnail();
+    void composePreview();
+    core::PageChoice pageChoice() const;
+    // A folder or card files dropped onto the window, taken as the folder button would.
+    void useDroppedFolder(const QString& folder);
+
+    // Settings file.
+    settings::Snapshot settingsSnapshot() const;
+    void takeNormalBounds();
+    bool applyLines(settings::LineReader& reader, const QString& path);
+    bool applyLine(const settings::Line& line);
+    bool applySetting(settings::Key key, const QString& value);
+    bool applyInteger(settings::Key key, const QString& value);
+
+    // Desktop integration.
+    void openWithDesktop(const QUrl& url, const QString& failure);
+    void showAgainWithoutTray();
+
+    // Background services.
+    void connectPane(services::BrowserPane* pane);
 
     // The twips last asked for on one axis, kept while the window stays at the pixels they
     // became, so that a value that is no whole number of pixels reads back as it was set.
@@ -202,4 +256,5 @@ private:
     bool m_closeAllowed = false;
     // Start-up is over: the normal bounds follow the user's moves and resizes.
     bool m_followUser = false;
+    QPointer<LiveCards> m_liveCards;
 };

@@ -73,31 +73,30 @@ QList<QRect> AvailableScreens()
 
 }
 
-void KeepWindowUsable(Form1& form)
+void Form1::keepWindowUsable()
 {
     const QList<QRect> screens = AvailableScreens();
-    const QRect normal = forms::TwipRect(form.lngNormalLeft, form.lngNormalTop, form.lngNormalWidth,
-                                         form.lngNormalHeight);
+    const QRect normal = forms::TwipRect(lngNormalLeft, lngNormalTop, lngNormalWidth, lngNormalHeight);
     const bool positionReported = placement::ReportsPosition();
     const QRect usableNormal = placement::UsablePlacement(normal, screens, positionReported);
     if (usableNormal != normal) {
-        form.lngNormalLeft = static_cast<qint32>(PixelsToTwips(usableNormal.x()));
-        form.lngNormalTop = static_cast<qint32>(PixelsToTwips(usableNormal.y()));
-        form.lngNormalWidth = static_cast<qint32>(PixelsToTwips(usableNormal.width()));
-        form.lngNormalHeight = static_cast<qint32>(PixelsToTwips(usableNormal.height()));
+        lngNormalLeft = static_cast<qint32>(PixelsToTwips(usableNormal.x()));
+        lngNormalTop = static_cast<qint32>(PixelsToTwips(usableNormal.y()));
+        lngNormalWidth = static_cast<qint32>(PixelsToTwips(usableNormal.width()));
+        lngNormalHeight = static_cast<qint32>(PixelsToTwips(usableNormal.height()));
     }
     // A maximized or minimized window takes its normal bounds when it is restored.
-    if (form.WindowState() != 0)
+    if (WindowState() != 0)
         return;
-    const QRect now(form.pos(), form.size());
+    const QRect now(pos(), size());
     const QRect usable = placement::UsablePlacement(now, screens, positionReported);
     // Only what changes is set again, so that the twips read from the file stay as they were.
     if (usable.width() != now.width())
-        form.setWidth(PixelsToTwips(usable.width()));
+        setWidth(PixelsToTwips(usable.width()));
     if (usable.height() != now.height())
-        form.setHeight(PixelsToTwips(usable.height()));
+        setHeight(PixelsToTwips(usable.height()));
     if (usable.x() != now.x())
-        form.setLeft(PixelsToTwips(usable.x()));
+        setLeft(PixelsToTwips(usable.x()));
     if (usable.y() != now.y())
-        form.setTop(PixelsToTwips(usable.y()));
+        setTop(PixelsToTwips(usable.y()));
 }

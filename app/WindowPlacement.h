@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QString>
 
-class Form1;
-
 // A window stays usable when it has at least a small size and its title bar lies on a
 // screen far enough to be grabbed. Values in pixels; a window's rectangle starts at its
 // frame's top left.
@@ -29,8 +27,3 @@ bool ReportsPosition(const QString& platformName);
 bool ReportsPosition();
 
 }
-
-// Applies the usable placement to the window's geometry and to its remembered normal
-// bounds, so that what the settings file asked for and the window could not use is
-// also written back as applied.
-void KeepWindowUsable(Form1& form);

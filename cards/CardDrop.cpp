@@ -49,9 +49,10 @@ QString DroppedCardFolder(const QList<QUrl>& urls)
     return folder;
 }
 
-CardDrop::CardDrop(Form1& form) : QObject(&form), m_form(form)
+CardDrop::CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder)
+    : QObject(&window), m_window(window), m_useFolder(std::move(useFolder))
 {
-    form.setAcceptDrops(true);
+    window.setAcceptDrops(true);
     // The text fields take drops of their own; watching every widget of the window lets a
     // card folder dropped onto them count as well.
     qApp->installEventFilter(this);
@@ -64,7 +65,7 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     auto* drop = static_cast<QDropEvent*>(event);
-    if (!widget || widget->window() != &m_form || !drop->mimeData()->hasUrls())
+    if (!widget || widget->window() != &m_window || !drop->mimeData()->hasUrls())
         return false;
     // Nothing changes the sources beneath an open dialog or question.
     const QString folder = QApplication::activeModalWidget() ? QString() : DroppedCardFolder(drop->mimeData()->urls());
@@ -74,17 +75,18 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
     }
     drop->acceptProposedAction();
     if (type == QEvent::Drop)
-        useFolder(folder);
+        m_useFolder(folder);
     return true;
 }
 
-void CardDrop::useFolder(const QString& folder)
+// As if chosen with the folder button.
+void Form1::useDroppedFolder(const QString& folder)
 {
     {
-        const QSignalBlocker quiet(m_form.chk3DSSD);
-        m_form.chk3DSSD->setValue(0);
+        const QSignalBlocker quiet(chk3DSSD);
+        chk3DSSD->setValue(0);
     }
-    m_form.dlgPaths.strFolderDlg = folder;
-    m_form.txtSDPATH->setText(folder);
-    m_form.RefreshPreview();
+    dlgPaths.strFolderDlg = folder;
+    txtSDPATH->setText(folder);
+    RefreshPreview();
 }

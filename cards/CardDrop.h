@@ -3,25 +3,23 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-class Form1;
+#include <functional>
 
 // The source folder that dropped files name: a folder itself, or the folder that holds the
 // card files dropped. "" unless every one of them names the same folder that way.
 QString DroppedCardFolder(const QList<QUrl>& urls);
 
-// Takes a folder or card files dropped anywhere on the main window as the source folder,
-// as if chosen with the folder button; every other drop of files is refused. Text dragged
-// without files stays with the text fields.
+// Hands a folder or card files dropped anywhere on the window over as the source folder;
+// every other drop of files is refused. Text dragged without files stays with the text
+// fields.
 class CardDrop : public QObject {
 public:
-    explicit CardDrop(Form1& form);
+    CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void useFolder(const QString& folder);
-
-    Form1& m_form;
+    QWidget& m_window;
+    std::function<void(const QString&)> m_useFolder;
 };

@@ -1,13 +1,14 @@
 #include "cards/LiveCards.h"
 
-#include "app/Form1.h"
-#include "cards/CardRules.h"
 #include "common/Constants.h"
 #include "common/VolumeCalls.h"
+#include "core/CardModel.h"
+#include "forms/DriveListBox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -35,14 +36,16 @@ QString NearestExisting(QString path)
 
 }
 
-LiveCards::LiveCards(Form1& form) : QObject(&form), m_form(form), m_mountTable(QStringLiteral("/proc/self/mountinfo"))
+LiveCards::LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineEdit& folder, QObject* parent)
+    : QObject(parent), m_model(model), m_drives(drives), m_folder(folder),
+      m_mountTable(QStringLiteral("/proc/self/mountinfo"))
 {
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(QuietMs);
     connect(&m_quiet, &QTimer::timeout, this, &LiveCards::refreshWhenFree);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::pathChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::pathChanged);
-    connect(form.txtSDPATH, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
+    connect(&m_folder, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
     // A volume that answers again may hold the folder, and may be new to the drive list.
     connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::answered, this, &LiveCards::VolumesChanged);
     watchMountTable();
@@ -60,14 +63,14 @@ void LiveCards::watchMountTable()
 
 void LiveCards::VolumesChanged()
 {
-    m_form.cards.model.ChangedAll();
+    m_model.ChangedAll();
     m_volumesChanged = true;
     changed();
 }
 
 void LiveCards::pathChanged(const QString& path)
 {
-    m_form.cards.model.Changed(path);
+    m_model.Changed(path);
     changed();
 }
 
@@ -106,7 +109,7 @@ Watch FindWatch(const QString& folder)
 // up, which would wait on that volume; its answering again brings the next refresh.
 void LiveCards::watchFolder()
 {
-    armWatches(CardFolder(m_form.txtSDPATH->text()));
+    armWatches(CardFolder(m_folder.text()));
 }
 
 void LiveCards::armWatches(const QString& folder)
@@ -134,7 +137,7 @@ void LiveCards::changed()
 
 void LiveCards::refreshWhenFree()
 {
-    if (m_form.intEndFlag == 0)
+    if (m_stopped)
         return;
     // A dialog or question open now would see its subject change beneath it (the save
     // command has checked the marks already): wait until it closes.
@@ -148,14 +151,12 @@ void LiveCards::refreshWhenFree()
     bool refreshed = true;
     if (volumes) {
         {
-            const QSignalBlocker quiet(m_form.driveSD);
-            m_form.driveSD->Refresh();
-            chooseVolumeWithCards();
+            const QSignalBlocker quiet(&m_drives);
+            m_drives.Refresh();
         }
-        // The folder may follow another volume now.
-        m_form.RefreshPreview();
-    } else if (m_form.cards.model.Refresh(m_form.txtSDPATH->text())) {
-        m_form.ShowCards();
+        emit DrivesRefreshed();
+    } else if (m_model.Refresh(m_folder.text())) {
+        emit CardsChanged();
     } else {
         refreshed = false;
     }
@@ -172,19 +173,4 @@ bool LiveCards::eventFilter(QObject* watched, QEvent* event)
         m_quiet.start();
     }
     return false;
-}
-
-// A card inserted while the chosen volume holds no cards is taken in drive-list mode.
-void LiveCards::chooseVolumeWithCards()
-{
-    forms::DriveListBox* drives = m_form.driveSD;
-    if (m_form.chk3DSSD->Value() != 1 ||
-        VolumeCalls::PathExists(CardRules::DriveFolder(drives->MountPoint(drives->ListIndex()))))
-        return;
-    for (int i = 0; i < drives->ListCount(); ++i) {
-        if (VolumeCalls::PathExists(CardRules::DriveFolder(drives->MountPoint(i)))) {
-            drives->setListIndex(i);
-            return;
-        }
-    }
 }

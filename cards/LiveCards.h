@@ -7,23 +7,37 @@
 #include <QTimer>
 #include <memory>
 
-class Form1;
+class QLineEdit;
+namespace core {
+class CardModel;
+}
+namespace forms {
+class DriveListBox;
+}
 
 // Keeps the card model and the drive list in step with the card files and the mounted
 // volumes without a click: the kernel reports changes of the card folder (or, while it is
 // missing, of its nearest existing parent), of the card files and of the mount table; the
 // model learns what changed, and a short quiet time later it is refreshed, and the window
-// redrawn from it when anything changed. Nothing is polled; nothing refreshes while a
+// told to draw from it when anything changed. Nothing is polled; nothing refreshes while a
 // dialog or question is open, which would change what it is about.
 class LiveCards : public QObject {
     Q_OBJECT
 public:
-    explicit LiveCards(Form1& form);
+    // Follows the folder that the folder field names for the model; the drive list is read
+    // again when volumes come or go.
+    LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineEdit& folder, QObject* parent);
 
     // The mounted volumes changed.
     void VolumesChanged();
+    // The program is ending: nothing is refreshed any more.
+    void Stop() { m_stopped = true; }
 
 signals:
+    // The drive list was read again: the window chooses the volume and refreshes.
+    void DrivesRefreshed();
+    // The model was refreshed and something changed: the window draws from it.
+    void CardsChanged();
     // A refresh of ours has run.
     void Refreshed();
 
@@ -37,9 +51,10 @@ private:
     void pathChanged(const QString& path);
     void changed();
     void refreshWhenFree();
-    void chooseVolumeWithCards();
 
-    Form1& m_form;
+    core::CardModel& m_model;
+    forms::DriveListBox& m_drives;
+    QLineEdit& m_folder;
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
     QFile m_mountTable;
@@ -47,4 +62,5 @@ private:
     std::unique_ptr<QSocketNotifier> m_mountNotifier;
     QPointer<QWidget> m_waitingFor;
     bool m_volumesChanged = false;
+    bool m_stopped = false;
 };

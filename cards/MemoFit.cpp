@@ -1,8 +1,10 @@
 #include "cards/MemoFit.h"
 
-#include "app/Form1.h"
 #include "cards/CardRules.h"
 #include "desktop/StatusBar.h"
+#include "forms/CheckBox.h"
+#include "forms/PictureBox.h"
+#include "forms/TextBox.h"
 #include "forms/Twips.h"
 
 #include <QFontMetrics>
@@ -54,22 +56,25 @@ namespace {
 const QString OverflowNote = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
 }
 
-MemoFitNote::MemoFitNote(Form1& form) : QObject(&form), m_form(form)
+MemoFitNote::MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
+                         const forms::PictureBox& preview, QString versionTag)
+    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview),
+      m_versionTag(std::move(versionTag))
 {
     // Connected after the window's own handlers, so the preview is already rebuilt.
-    connect(form.txtQRText, &forms::MultiLineTextBox::Change, this, &MemoFitNote::Update);
-    for (forms::CheckBox* page : form.chkBMPUse)
+    connect(&memo, &forms::MultiLineTextBox::Change, this, &MemoFitNote::Update);
+    for (forms::CheckBox* page : pages)
         connect(page, &forms::CheckBox::Click, this, &MemoFitNote::Update);
     Update();
 }
 
 bool MemoFitNote::fits() const
 {
-    const auto top = MemoFit::Top(m_form.chkBMPUse[0]->Value(), m_form.chkBMPUse[1]->Value());
+    const auto top = MemoFit::Top(m_pages[0]->Value(), m_pages[1]->Value());
     if (!top)
         return true;
-    return MemoFit::LinesFit(CardRules::MemoLines(m_form.txtQRText->Text()), m_form.picPreview->font(),
-                             MemoFit::Left(MemoFit::QrPictureWidth), *top, m_form.picPreview->Image().size());
+    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_preview.font(),
+                             MemoFit::Left(MemoFit::QrPictureWidth), *top, m_preview.Image().size());
 }
 
 void MemoFitNote::Update()
@@ -78,5 +83,5 @@ void MemoFitNote::Update()
     if (shown == m_shown)
         return;
     m_shown = shown;
-    modStatusBar::SetStatusText(m_form, shown ? OverflowNote : m_form.Tag);
+    modStatusBar::SetStatusText(m_window, shown ? OverflowNote : m_versionTag);
 }

@@ -4,10 +4,16 @@
 #include <QObject>
 #include <QSize>
 #include <QStringList>
+#include <array>
 #include <optional>
 
-class Form1;
 class QFont;
+class QMainWindow;
+namespace forms {
+class CheckBox;
+class MultiLineTextBox;
+class PictureBox;
+}
 
 // Where the memo sits in the composed picture, and whether it fits there.
 namespace MemoFit {
@@ -34,12 +40,19 @@ bool LinesFit(const QStringList& lines, const QFont& font, double left, double t
 // picture, where it would be cut off without a word; the version tag comes back once it fits.
 class MemoFitNote : public QObject {
 public:
-    explicit MemoFitNote(Form1& form);
+    // The memo box and the page boxes are followed; the note goes into the window's status
+    // bar, and versionTag comes back there once the memo fits the preview.
+    MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
+                const forms::PictureBox& preview, QString versionTag);
     void Update();
 
 private:
     bool fits() const;
 
-    Form1& m_form;
+    QMainWindow& m_window;
+    forms::MultiLineTextBox& m_memo;
+    std::array<forms::CheckBox*, 2> m_pages;
+    const forms::PictureBox& m_preview;
+    const QString m_versionTag;
     bool m_shown = false;
 };

@@ -29,23 +29,23 @@ bool SetStatusMark(QGroupBox* frame, core::SourceState state)
 }
 
 // Loads the picture through imgBMP sized to width x height twips, as every drawing does.
-const QImage& LoadIntoImage(Form1& form, const QImage& picture, double width, double height)
+const QImage& LoadIntoImage(forms::ImageBox& imgBMP, const QImage& picture, double width, double height)
 {
-    form.imgBMP.Cls();
-    form.imgBMP.setWidth(width);
-    form.imgBMP.setHeight(height);
-    form.imgBMP.setPicture(picture);
-    return form.imgBMP.Picture();
+    imgBMP.Cls();
+    imgBMP.setWidth(width);
+    imgBMP.setHeight(height);
+    imgBMP.setPicture(picture);
+    return imgBMP.Picture();
 }
 
 // Draws the picture into the box scaled to width x height twips and gives the box that size.
-void DrawThumbnail(Form1& form, forms::PictureBox* box, const QImage& picture, double width, double height)
+void DrawThumbnail(forms::ImageBox& imgBMP, forms::PictureBox* box, const QImage& picture, double width, double height)
 {
-    const QImage& loaded = LoadIntoImage(form, picture, width, height);
+    const QImage& loaded = LoadIntoImage(imgBMP, picture, width, height);
     box->Cls();
-    box->PaintPicture(loaded, 0, 0, form.imgBMP.Width(), form.imgBMP.Height());
-    box->setWidth(form.imgBMP.Width());
-    box->setHeight(form.imgBMP.Height());
+    box->PaintPicture(loaded, 0, 0, imgBMP.Width(), imgBMP.Height());
+    box->setWidth(imgBMP.Width());
+    box->setHeight(imgBMP.Height());
 }
 
 // What two thumbnail boxes show: the model's pictures in buffers of the boxes' sizes.
@@ -53,53 +53,6 @@ CardsState::Drawn Shown(const CardModel& model, std::array<CardModel::Which, 2> 
                         std::array<const forms::PictureBox*, 2> boxes)
 {
     return {{model.Version(which[0]), model.Version(which[1])}, {boxes[0]->Image().size(), boxes[1]->Image().size()}};
-}
-
-void ResolveSourceFolder(Form1& form)
-{
-    const bool driveMode = form.chk3DSSD->Value() == 1;
-    form.driveSD->setEnabled(driveMode);
-    form.txtSDPATH->setEnabled(!driveMode);
-    form.cmdSDPATH->setEnabled(!driveMode);
-    const QString folder = form.cards.sourceFolder.resolve(
-        driveMode, form.txtSDPATH->text(), CardRules::DriveFolder(form.driveSD->MountPoint(form.driveSD->ListIndex())));
-    if (form.txtSDPATH->text() != folder)
-        form.txtSDPATH->setText(folder);
-}
-
-void RefreshPageThumbnails(Form1& form)
-{
-    const CardModel& model = form.cards.model;
-    const bool foundAgain = SetStatusMark(form.frameIndex[1], model.Pages());
-    if (!model.BothPagesPresent()) {
-        form.picBMP[0]->Cls();
-        form.picBMP[1]->Cls();
-        form.cards.drawnPages.reset();
-        return;
-    }
-    // Another folder, or pages rewritten since, must show too, not only pages found anew.
-    auto shown = [&] { return Shown(model, {CardModel::Page1, CardModel::Page2}, {form.picBMP[0], form.picBMP[1]}); };
-    if (!foundAgain && shown() == form.cards.drawnPages)
-        return;
-    DrawThumbnail(form, form.picBMP[0], model.Picture(CardModel::Page1), 4500, 2700);
-    DrawThumbnail(form, form.picBMP[1], model.Picture(CardModel::Page2), 4500, 2700);
-    form.cards.drawnPages = shown();
-}
-
-void RefreshQrThumbnail(Form1& form)
-{
-    const CardModel& model = form.cards.model;
-    const bool foundAgain = SetStatusMark(form.frameIndex[2], model.State(CardModel::Qr));
-    if (!model.Present(CardModel::Qr)) {
-        form.picBMP[2]->Cls();
-        form.cards.drawnQr.reset();
-        return;
-    }
-    auto shown = [&] { return Shown(model, {CardModel::Qr, CardModel::Qr}, {form.picBMP[2], form.picBMP[2]}); };
-    if (!foundAgain && shown() == form.cards.drawnQr)
-        return;
-    DrawThumbnail(form, form.picBMP[2], model.Picture(CardModel::Qr), 1485, 1485);
-    form.cards.drawnQr = shown();
 }
 
 void SetFrameHeight(QGroupBox* frame, double twips)
@@ -112,35 +65,82 @@ double FrameHeight(const QGroupBox* frame)
     return forms::PixelsToTwips(frame->height());
 }
 
-core::PageChoice PageChoice(const Form1& form)
+}
+
+void Form1::resolveSourceFolder()
 {
-    return {form.chkBMPUse[0]->Value(), form.chkBMPUse[1]->Value()};
+    const bool driveMode = chk3DSSD->Value() == 1;
+    driveSD->setEnabled(driveMode);
+    txtSDPATH->setEnabled(!driveMode);
+    cmdSDPATH->setEnabled(!driveMode);
+    const QString folder = cards.sourceFolder.resolve(
+        driveMode, txtSDPATH->text(), CardRules::DriveFolder(driveSD->MountPoint(driveSD->ListIndex())));
+    if (txtSDPATH->text() != folder)
+        txtSDPATH->setText(folder);
+}
+
+void Form1::refreshPageThumbnails()
+{
+    const CardModel& model = cards.model;
+    const bool foundAgain = SetStatusMark(frameIndex[1], model.Pages());
+    if (!model.BothPagesPresent()) {
+        picBMP[0]->Cls();
+        picBMP[1]->Cls();
+        cards.drawnPages.reset();
+        return;
+    }
+    // Another folder, or pages rewritten since, must show too, not only pages found anew.
+    auto shown = [&] { return Shown(model, {CardModel::Page1, CardModel::Page2}, {picBMP[0], picBMP[1]}); };
+    if (!foundAgain && shown() == cards.drawnPages)
+        return;
+    DrawThumbnail(imgBMP, picBMP[0], model.Picture(CardModel::Page1), 4500, 2700);
+    DrawThumbnail(imgBMP, picBMP[1], model.Picture(CardModel::Page2), 4500, 2700);
+    cards.drawnPages = shown();
+}
+
+void Form1::refreshQrThumbnail()
+{
+    const CardModel& model = cards.model;
+    const bool foundAgain = SetStatusMark(frameIndex[2], model.State(CardModel::Qr));
+    if (!model.Present(CardModel::Qr)) {
+        picBMP[2]->Cls();
+        cards.drawnQr.reset();
+        return;
+    }
+    auto shown = [&] { return Shown(model, {CardModel::Qr, CardModel::Qr}, {picBMP[2], picBMP[2]}); };
+    if (!foundAgain && shown() == cards.drawnQr)
+        return;
+    DrawThumbnail(imgBMP, picBMP[2], model.Picture(CardModel::Qr), 1485, 1485);
+    cards.drawnQr = shown();
+}
+
+core::PageChoice Form1::pageChoice() const
+{
+    return {chkBMPUse[0]->Value(), chkBMPUse[1]->Value()};
 }
 
 // The card composed from the model's pictures, the page choice and the memo, shown in the
 // preview; a choice that sets no height keeps the one the preview has. The frame around the
 // preview follows a card that was drawn.
-void ComposePreview(Form1& form)
+void Form1::composePreview()
 {
-    const core::PageChoice choice = PageChoice(form);
-    core::CardComposition& card = form.cards.card;
-    card.Card().setHeight(form.picPreview->ScaleHeight());
-    const bool drawn = card.Compose(form.cards.model.Pictures(), choice, form.txtQRText->Text());
-    form.picPreview->Show(card.Card());
+    const core::PageChoice choice = pageChoice();
+    core::CardComposition& card = cards.card;
+    card.Card().setHeight(picPreview->ScaleHeight());
+    const bool drawn = card.Compose(cards.model.Pictures(), choice, txtQRText->Text());
+    picPreview->Show(card.Card());
     if (!drawn)
         return;
-    SetFrameHeight(form.frameIndex[3], 11580);
+    SetFrameHeight(frameIndex[3], 11580);
     if (core::CardHeight(choice) == 7605)
-        SetFrameHeight(form.frameIndex[3], FrameHeight(form.frameIndex[3]) - 3600);
-}
-
+        SetFrameHeight(frameIndex[3], FrameHeight(frameIndex[3]) - 3600);
 }
 
 void Form1::RefreshPreview()
 {
     // The folder follows the source choice at once, also in a batch: what start-up writes
     // to the settings file before its refresh names the folder the choice points at.
-    ResolveSourceFolder(*this);
+    resolveSourceFolder();
     if (refreshBatch.defer())
         return;
     cards.model.Refresh(txtSDPATH->text());
@@ -150,9 +150,9 @@ void Form1::RefreshPreview()
 void Form1::ShowCards()
 {
     SetStatusMark(frameIndex[0], cards.model.Folder());
-    RefreshPageThumbnails(*this);
-    RefreshQrThumbnail(*this);
-    ComposePreview(*this);
+    refreshPageThumbnails();
+    refreshQrThumbnail();
+    composePreview();
     // imgBMP lets go of the picture, so that a file read anew is decoded into the same memory.
     imgBMP.Cls();
     emit PreviewRefreshed();

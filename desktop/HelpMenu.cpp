@@ -18,16 +18,16 @@ namespace {
 constexpr qint32 DocumentHandedOver = 33;
 constexpr qint32 DocumentRefused = 32;
 
+}
+
 // Hands one document to the desktop while the hourglass shows, storing the result in
 // lngRet; the pointer is back to default on every way out. A failure raised on the way
 // leaves lngRet as it was. The failure box comes at once for a refusal or a raised failure,
 // and later should the desktop's opener fail after the hand-over.
-void openWithDesktop(Form1& form, const QUrl& url, const QString& failure)
+void Form1::openWithDesktop(const QUrl& url, const QString& failure)
 {
-    const auto refused = [&form, failure] {
-        form.platform.messages.MsgBox(failure, forms::vbCritical, ProgramTitle());
-    };
-    const auto refusedLater = [window = QPointer<Form1>(&form), refused] {
+    const auto refused = [this, failure] { platform.messages.MsgBox(failure, forms::vbCritical, ProgramTitle()); };
+    const auto refusedLater = [window = QPointer<Form1>(this), refused] {
         if (!window)
             return;
         window->lngRet = DocumentRefused;
@@ -35,17 +35,15 @@ void openWithDesktop(Form1& form, const QUrl& url, const QString& failure)
     };
     try {
         forms::setMousePointer(forms::vbHourglass);
-        form.lngRet = form.platform.documents.OpenDocument(url, refusedLater) ? DocumentHandedOver : DocumentRefused;
+        lngRet = platform.documents.OpenDocument(url, refusedLater) ? DocumentHandedOver : DocumentRefused;
     } catch (const std::exception&) {
         forms::setMousePointer(forms::vbDefault);
         refused();
         return;
     }
     forms::setMousePointer(forms::vbDefault);
-    if (form.lngRet <= 32)
+    if (lngRet <= 32)
         refused();
-}
-
 }
 
 QString HomePageAddress()
@@ -65,13 +63,13 @@ QString VersionBoxText(const QString& versionTag, const QString& legalCopyright)
 
 void Form1::MENU_HELP_HELP_Click()
 {
-    openWithDesktop(*this, QUrl::fromLocalFile(ReadMePath(strAppPath)),
+    openWithDesktop(QUrl::fromLocalFile(ReadMePath(strAppPath)),
                     QStringLiteral("ReadMe.txt を開くことができませんでした。"));
 }
 
 void Form1::MENU_HELP_WWW_Click()
 {
-    openWithDesktop(*this, QUrl(HomePageAddress()), HomePageAddress() + QStringLiteral(" を開くことができませんでした。"));
+    openWithDesktop(QUrl(HomePageAddress()), HomePageAddress() + QStringLiteral(" を開くことができませんでした。"));
 }
 
 void Form1::MENU_HELP_VERSION_Click()

@@ -10,24 +10,24 @@ namespace {
 
 constexpr std::chrono::seconds TrayCheckInterval{1};
 
+}
+
 // Only the tray brings back a window it hid: should the notification area go away (its
 // panel ends), the window is shown again instead of staying out of reach.
-void ShowAgainWithoutTray(Form1& form)
+void Form1::showAgainWithoutTray()
 {
-    auto* check = new QTimer(&form);
-    QObject::connect(check, &QTimer::timeout, &form, [&form, check] {
-        if (form.isVisible() || form.Unloaded()) {
+    auto* check = new QTimer(this);
+    connect(check, &QTimer::timeout, this, [this, check] {
+        if (isVisible() || Unloaded()) {
             check->deleteLater();
             return;
         }
-        if (form.platform.tray.Available())
+        if (platform.tray.Available())
             return;
-        form.show();
+        show();
         check->deleteLater();
     });
     check->start(TrayCheckInterval);
-}
-
 }
 
 // The tray reports its mouse messages here, as a move over txtLOG whose x is the message
@@ -40,7 +40,7 @@ void Form1::txtLOG_MouseMove(int, int, float x, float y)
     if (message == forms::WM_LBUTTONUP) {
         setVisible(!isVisible());
         if (!isVisible())
-            ShowAgainWithoutTray(*this);
+            showAgainWithoutTray();
     } else if (message == forms::WM_RBUTTONUP) {
         MENU_FILE->popup(QCursor::pos());
     }

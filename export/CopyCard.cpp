@@ -16,11 +16,11 @@ constexpr std::chrono::seconds CopiedNoteTime{4};
 // writes, under the same conditions and with the same warnings.
 void Form1::MENU_FILE_COPY_Click()
 {
-    const QString warning = PreviewWarning(*this);
+    const QString warning = PreviewWarning(cards.model, pageChoice());
     if (!warning.isEmpty()) {
         platform.messages.MsgBox(warning, forms::vbOKOnly | forms::vbExclamation, ProgramTitle());
         return;
     }
-    QGuiApplication::clipboard()->setImage(ComposedCard(*this));
+    QGuiApplication::clipboard()->setImage(ComposedCard());
     modStatusBar::ShowPassingNote(*this, CopiedNote, CopiedNoteTime);
 }

@@ -27,10 +27,22 @@ QString withTarget(const QString& text, const QString& target)
     return text + Constants::CRLF + Constants::CRLF + target;
 }
 
+// What the save-as command works with: the window (the dialogs' owner) and what it holds.
+struct SaveAsWindow {
+    forms::Platform& platform;
+    QWidget* owner;
+    const AppPaths& paths;
+    // Where the save dialog opens next.
+    QString& strSaveDlg;
+    // The warning that stops the save, if any; the card to save.
+    QString warning;
+    const QImage& card;
+};
+
 // One run of the save-as command: validation, then the loop around the save dialog.
 class SaveAsCommand {
 public:
-    explicit SaveAsCommand(Form1& form) : m_form(form), m_title(ProgramTitle()) {}
+    explicit SaveAsCommand(SaveAsWindow window) : m_window(std::move(window)), m_title(ProgramTitle()) {}
 
     void Run()
     {
@@ -62,25 +74,24 @@ private:
     int msgBox(const QString& prompt, int style) { return msgBox(prompt, style, m_title); }
     int msgBox(const QString& prompt, int style, const QString& title)
     {
-        return m_form.platform.messages.MsgBox(prompt, style, title);
+        return m_window.platform.messages.MsgBox(prompt, style, title);
     }
 
-    QString& strSaveDlg() { return m_form.dlgPaths.strSaveDlg; }
-    QString temporaryFile() const { return m_form.appPaths.tempFolder + Constants::TempBitmapFile; }
+    QString& strSaveDlg() { return m_window.strSaveDlg; }
+    QString temporaryFile() const { return m_window.paths.tempFolder + Constants::TempBitmapFile; }
 
     State validate()
     {
-        const QString warning = PreviewWarning(m_form);
-        if (warning.isEmpty())
+        if (m_window.warning.isEmpty())
             return Prepare;
-        msgBox(warning, forms::vbOKOnly | forms::vbExclamation);
+        msgBox(m_window.warning, forms::vbOKOnly | forms::vbExclamation);
         return End;
     }
 
     State prepare()
     {
         if (strSaveDlg().isEmpty())
-            strSaveDlg() = m_form.appPaths.saveFolder;
+            strSaveDlg() = m_window.paths.saveFolder;
         m_target = strSaveDlg() + DefaultFileName;
         return AskForName;
     }
@@ -89,7 +100,7 @@ private:
     {
         setMousePointer(vbDefault);
         const QString chosen = modCmSave::ShowSaveDialog(
-            m_form.platform.saveDialog, &m_form, SaveFilter, strSaveDlg(), SaveRules::FileNamePart(m_target),
+            m_window.platform.saveDialog, m_window.owner, SaveFilter, strSaveDlg(), SaveRules::FileNamePart(m_target),
             QStringLiteral("プレビューのギルドカード画像に名前を付けて保存 - ") + VersionTag());
         if (chosen.isEmpty())
             return End;
@@ -126,7 +137,7 @@ private:
     State writeTemporary()
     {
         setMousePointer(vbHourglass);
-        if (SaveFiles::SavePicture(ComposedCard(m_form), temporaryFile()))
+        if (SaveFiles::SavePicture(m_window.card, temporaryFile()))
             return ChooseFormat;
         setMousePointer(vbDefault);
         showFailure(SaveRules::IsPng(m_target) ? PngFailure : BmpFailure);
@@ -184,7 +195,7 @@ private:
         msgBox(prompt, forms::vbOKOnly | forms::vbCritical);
     }
 
-    Form1& m_form;
+    SaveAsWindow m_window;
     const QString m_title;
     QString m_target;
     QString m_confirmedTarget;
@@ -194,5 +205,7 @@ private:
 
 void Form1::MENU_FILE_SAVEAS_Click()
 {
-    SaveAsCommand(*this).Run();
+    SaveAsCommand(
+        {platform, this, appPaths, dlgPaths.strSaveDlg, PreviewWarning(cards.model, pageChoice()), ComposedCard()})
+        .Run();
 }

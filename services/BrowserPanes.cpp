@@ -7,25 +7,25 @@ using services::BrowserPane;
 
 namespace {
 
-void connectPane(Form1& form, BrowserPane* pane)
+// A new member of the pane array starts hidden, with the name, position and size of member 0.
+BrowserPane* loadPane(std::map<int, BrowserPane*>& panes, int index)
 {
-    QObject::connect(pane, &BrowserPane::BeforeNavigate2, &form, &Form1::WebIE_BeforeNavigate2);
-    QObject::connect(pane, &BrowserPane::NewWindow2, &form, &Form1::WebIE_NewWindow2);
-    QObject::connect(pane, &BrowserPane::WindowClosing, &form, &Form1::WebIE_WindowClosing);
-}
-
-// A new member of the pane array starts hidden, with the position and size of member 0.
-BrowserPane* loadPane(Form1& form, int index)
-{
-    BrowserPane* first = form.WebIE.at(0);
+    BrowserPane* first = panes.at(0);
     auto* pane = new BrowserPane(index, first->parentWidget());
+    pane->setObjectName(first->objectName());
     pane->setGeometry(first->geometry());
     pane->setVisible(false);
-    form.WebIE[index] = pane;
-    connectPane(form, pane);
+    panes[index] = pane;
     return pane;
 }
 
+}
+
+void Form1::connectPane(BrowserPane* pane)
+{
+    connect(pane, &BrowserPane::BeforeNavigate2, this, &Form1::WebIE_BeforeNavigate2);
+    connect(pane, &BrowserPane::NewWindow2, this, &Form1::WebIE_NewWindow2);
+    connect(pane, &BrowserPane::WindowClosing, this, &Form1::WebIE_WindowClosing);
 }
 
 void Form1::InitBrowserPanes()
@@ -39,18 +39,20 @@ void Form1::InitBrowserPanes()
         services::WriteBlankPage(page);
 
     BrowserPane* pane0 = WebIE.at(0);
-    connectPane(*this, pane0);
+    connectPane(pane0);
     pane0->Navigate(page);
     pane0->setTabStop(false);
     pane0->setVisible(true);
     pane0->ZOrder(0);
 
-    BrowserPane* pane1 = loadPane(*this, 1);
+    BrowserPane* pane1 = loadPane(WebIE, 1);
+    connectPane(pane1);
     pane1->Navigate(page);
     pane1->setTabStop(false);
     pane1->setVisible(false);
 
-    BrowserPane* pane99 = loadPane(*this, 99);
+    BrowserPane* pane99 = loadPane(WebIE, 99);
+    connectPane(pane99);
     pane99->Navigate(page);
     pane99->setTabStop(false);
     pane99->setVisible(true);

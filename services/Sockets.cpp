@@ -1,7 +1,8 @@
 #include "services/Sockets.h"
 
-#include "app/Form1.h"
 #include "common/VersionTag.h"
+#include "forms/MessageBoxes.h"
+#include "forms/TextBox.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -87,9 +88,9 @@ const std::unordered_map<std::int32_t, QString>& errorTexts()
     return texts;
 }
 
-void markNoSocket(Form1& form)
+void markNoSocket(forms::TextBox& socketBox)
 {
-    form.WinSockText->Tag = QStringLiteral("0");
+    socketBox.Tag = QStringLiteral("0");
 }
 
 }
@@ -147,34 +148,33 @@ SocketLayer* setSocketLayer(SocketLayer* layer)
     return previous;
 }
 
-bool StartWinSock(Form1& form)
+bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
 {
-    form.WinSockText->hide();
-    markNoSocket(form);
+    socketBox.hide();
+    markNoSocket(socketBox);
     lngSocket = INVALID_SOCKET;
     const int result = socketLayer().WSAStartup(Version11, startupRecord);
-    ReportWinSockError(form);
+    ReportWinSockError(messages);
     return result == 0;
 }
 
-bool CleanupWinSock(Form1& form)
+bool CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
 {
     socketLayer().shutdown(lngSocket, SD_BOTH);
     socketLayer().closesocket(lngSocket);
     lngSocket = INVALID_SOCKET;
-    markNoSocket(form);
+    markNoSocket(socketBox);
     const int result = socketLayer().WSACleanup();
-    ReportWinSockError(form);
+    ReportWinSockError(messages);
     return result == 0;
 }
 
-void ReportWinSockError(Form1& form)
+void ReportWinSockError(forms::MessageBoxes& messages)
 {
     if (socketLayer().WSAGetLastError() == 0)
         return;
     const std::int32_t code = socketLayer().WSAGetLastError();
-    form.platform.messages.MsgBox(WinSockErrorText(code), forms::vbExclamation,
-                                  QStringLiteral("WinSock32 API - ") + ProgramTitle());
+    messages.MsgBox(WinSockErrorText(code), forms::vbExclamation, QStringLiteral("WinSock32 API - ") + ProgramTitle());
 }
 
 QString WinSockErrorText(std::int32_t code)

@@ -2,7 +2,10 @@
 #include <QString>
 #include <cstdint>
 
-class Form1;
+namespace forms {
+class MessageBoxes;
+class TextBox;
+}
 
 // Start-up and clean-up of the socket layer, with its error reports.
 namespace modWinSock {
@@ -48,10 +51,12 @@ inline constexpr std::int32_t INVALID_SOCKET = -1;
 // The socket held by the module; INVALID_SOCKET means none.
 extern std::int32_t lngSocket;
 
-bool StartWinSock(Form1& form);
-bool CleanupWinSock(Form1& form);
+// Both mark the socket box (the window's hidden WinSockText) as holding no socket, and
+// report a failure in a box.
+bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
+bool CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
 // Shows the socket layer's last error, if there is one, in a warning box.
-void ReportWinSockError(Form1& form);
+void ReportWinSockError(forms::MessageBoxes& messages);
 // The Japanese description of a socket error code; never fails.
 QString WinSockErrorText(std::int32_t code);
 

@@ -17,93 +17,97 @@
 
 using settings::Key;
 
-namespace {
-
-settings::Snapshot SnapshotOf(const Form1& form)
+settings::Snapshot Form1::settingsSnapshot() const
 {
     settings::Snapshot s;
-    s.left = form.Left();
-    s.top = form.Top();
-    s.width = form.Width();
-    s.height = form.Height();
-    s.normalLeft = form.lngNormalLeft;
-    s.normalTop = form.lngNormalTop;
-    s.normalWidth = form.lngNormalWidth;
-    s.normalHeight = form.lngNormalHeight;
-    s.windowState = form.WindowState();
-    s.logSave = form.intLogSave;
-    s.driveSd = form.driveSD->ListIndex();
-    s.sd3ds = form.chk3DSSD->Value();
-    s.sdPath = form.txtSDPATH->text();
-    s.bmpUse1 = form.chkBMPUse[0]->Value();
-    s.bmpUse2 = form.chkBMPUse[1]->Value();
-    s.qrText = form.txtQRText->Text();
+    s.left = Left();
+    s.top = Top();
+    s.width = Width();
+    s.height = Height();
+    s.normalLeft = lngNormalLeft;
+    s.normalTop = lngNormalTop;
+    s.normalWidth = lngNormalWidth;
+    s.normalHeight = lngNormalHeight;
+    s.windowState = WindowState();
+    s.logSave = intLogSave;
+    s.driveSd = driveSD->ListIndex();
+    s.sd3ds = chk3DSSD->Value();
+    s.sdPath = txtSDPATH->text();
+    s.bmpUse1 = chkBMPUse[0]->Value();
+    s.bmpUse2 = chkBMPUse[1]->Value();
+    s.qrText = txtQRText->Text();
     return s;
 }
+
+namespace {
 
 qint32 WholeTwips(double twips)
 {
     return static_cast<qint32>(std::nearbyint(twips));
 }
 
-void RememberNormalBounds(Form1& form)
+}
+
+void Form1::takeNormalBounds()
 {
-    form.lngNormalLeft = WholeTwips(form.Left());
-    form.lngNormalTop = WholeTwips(form.Top());
-    form.lngNormalWidth = WholeTwips(form.Width());
-    form.lngNormalHeight = WholeTwips(form.Height());
+    lngNormalLeft = WholeTwips(Left());
+    lngNormalTop = WholeTwips(Top());
+    lngNormalWidth = WholeTwips(Width());
+    lngNormalHeight = WholeTwips(Height());
 }
 
 // Applies an integer setting; false when it is out of range or the window refuses it.
-bool ApplyInteger(Form1& form, Key key, const QString& value)
+bool Form1::applyInteger(Key key, const QString& value)
 {
     const std::optional<int> number = settings::ReadInteger(value);
     if (!number)
         return false;
     switch (key) {
     case Key::WindowMode:
-        RememberNormalBounds(form);
-        return form.setWindowState(*number);
+        takeNormalBounds();
+        return setWindowState(*number);
     case Key::LogSave:
-        form.intLogSave = *number;
+        intLogSave = *number;
         return true;
-    case Key::DriveSd: return form.driveSD->setListIndex(*number);
-    case Key::Sd3ds: return form.chk3DSSD->setValue(*number);
-    case Key::BmpUse1: return form.chkBMPUse[0]->setValue(*number);
-    case Key::BmpUse2: return form.chkBMPUse[1]->setValue(*number);
+    case Key::DriveSd: return driveSD->setListIndex(*number);
+    case Key::Sd3ds: return chk3DSSD->setValue(*number);
+    case Key::BmpUse1: return chkBMPUse[0]->setValue(*number);
+    case Key::BmpUse2: return chkBMPUse[1]->setValue(*number);
     default: return false;
     }
 }
 
 // Each value goes through the control's own change handling, as a user's change would.
-bool ApplySetting(Form1& form, Key key, const QString& value)
+bool Form1::applySetting(Key key, const QString& value)
 {
     switch (key) {
-    case Key::WindowX: form.setLeft(settings::ReadNumber(value)); return true;
-    case Key::WindowY: form.setTop(settings::ReadNumber(value)); return true;
-    case Key::WindowW: form.setWidth(settings::ReadNumber(value)); return true;
-    case Key::WindowH: form.setHeight(settings::ReadNumber(value)); return true;
-    case Key::SdPath: form.txtSDPATH->setText(value); return true;
-    case Key::QrText: form.txtQRText->setText(QString(value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"))); return true;
-    default: return ApplyInteger(form, key, value);
+    case Key::WindowX: setLeft(settings::ReadNumber(value)); return true;
+    case Key::WindowY: setTop(settings::ReadNumber(value)); return true;
+    case Key::WindowW: setWidth(settings::ReadNumber(value)); return true;
+    case Key::WindowH: setHeight(settings::ReadNumber(value)); return true;
+    case Key::SdPath: txtSDPATH->setText(value); return true;
+    case Key::QrText: txtQRText->setText(QString(value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"))); return true;
+    default: return applyInteger(key, value);
     }
 }
 
-bool ApplyLine(Form1& form, const settings::Line& line)
+bool Form1::applyLine(const settings::Line& line)
 {
     switch (line.kind) {
     case settings::Line::Skip: return true;
     case settings::Line::Malformed: return false;
     case settings::Line::Message:
-        form.platform.messages.MsgBox(line.value, forms::vbOKOnly, ProgramTitle());
+        platform.messages.MsgBox(line.value, forms::vbOKOnly, ProgramTitle());
         return true;
-    case settings::Line::Setting: return ApplySetting(form, line.key, line.value);
+    case settings::Line::Setting: return applySetting(line.key, line.value);
     }
     return false;
 }
 
+namespace {
+
 // Whether reading the value back would succeed, judged without applying it.
-bool WouldAccept(const Form1& form, Key key, const QString& value)
+bool WouldAccept(int driveCount, Key key, const QString& value)
 {
     if (!settings::IsIntegerKey(key))
         return true;
@@ -112,7 +116,7 @@ bool WouldAccept(const Form1& form, Key key, const QString& value)
         return false;
     switch (key) {
     case Key::LogSave: return true;
-    case Key::DriveSd: return *number >= 0 && *number < form.driveSD->ListCount();
+    case Key::DriveSd: return *number >= 0 && *number < driveCount;
     default: return *number >= 0 && *number <= 2;
     }
 }
@@ -126,7 +130,7 @@ QByteArray StoredValue(const QByteArray& line)
 
 // Keeps the values behind the line at which reading stopped. A value that would stop the
 // next reading again is not kept: the write that follows gives the window's own value.
-void KeepUnreadValues(Form1& form, settings::LineReader& reader)
+void KeepUnreadValues(settings::Verbatim& kept, int driveCount, settings::LineReader& reader)
 {
     QByteArray bytes;
     while (reader.next(bytes)) {
@@ -134,11 +138,11 @@ void KeepUnreadValues(Form1& form, settings::LineReader& reader)
         const settings::Line line = settings::ClassifyLine(text.text);
         if (line.kind != settings::Line::Setting)
             continue;
-        std::optional<QByteArray>& kept = form.settings.kept[static_cast<int>(line.key)];
-        if (!WouldAccept(form, line.key, line.value))
-            kept.reset();
+        std::optional<QByteArray>& value = kept[static_cast<int>(line.key)];
+        if (!WouldAccept(driveCount, line.key, line.value))
+            value.reset();
         else
-            kept = text.clean ? line.value.toLocal8Bit() : StoredValue(bytes);
+            value = text.clean ? line.value.toLocal8Bit() : StoredValue(bytes);
     }
 }
 
@@ -159,8 +163,10 @@ void LogRefusedLine(const QString& path, int number, const settings::Line& line)
                                      << settings::KeyName(line.key) << "that the window refuses";
 }
 
+}
+
 // Applies the lines until one fails; false then, with the lines behind it kept unread.
-bool ApplyLines(Form1& form, settings::LineReader& reader, const QString& path)
+bool Form1::applyLines(settings::LineReader& reader, const QString& path)
 {
     QByteArray bytes;
     int number = 0;
@@ -168,21 +174,19 @@ bool ApplyLines(Form1& form, settings::LineReader& reader, const QString& path)
         ++number;
         const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
         const settings::Line line = settings::ClassifyLine(text.text);
-        if (!ApplyLine(form, line)) {
+        if (!applyLine(line)) {
             LogRefusedLine(path, number, line);
-            KeepUnreadValues(form, reader);
+            KeepUnreadValues(settings.kept, driveSD->ListCount(), reader);
             return false;
         }
         // Text that could not be read is shown as read, but written back only as it stood.
         const bool textValue = line.key == Key::SdPath || line.key == Key::QrText;
         if (line.kind == settings::Line::Setting && textValue) {
-            std::optional<QByteArray>& kept = form.settings.kept[static_cast<int>(line.key)];
+            std::optional<QByteArray>& kept = settings.kept[static_cast<int>(line.key)];
             kept = text.clean ? std::nullopt : std::optional(StoredValue(bytes));
         }
     }
     return true;
-}
-
 }
 
 QString Form1::SettingsPath() const
@@ -220,9 +224,9 @@ bool Form1::LoadSettings()
         // The controls that the lines change refresh the preview once, at the end.
         const RefreshBatch::Scope batch(refreshBatch, [this] { RefreshPreview(); });
         settings::LineReader reader(file);
-        applied = ApplyLines(*this, reader, path);
+        applied = applyLines(reader, path);
     }
-    settings.afterReading = settings::ValuesToWrite(SnapshotOf(*this));
+    settings.afterReading = settings::ValuesToWrite(settingsSnapshot());
     if (file.error() != QFileDevice::NoError) {
         qCWarning(lcFiles).nospace().noquote()
             << "cannot read the settings file " << path << ": " << file.errorString();
@@ -237,7 +241,7 @@ void Form1::SaveSettings()
 {
     if (intIniSkip == 1)
         return;
-    const settings::Values values = settings::ValuesToWrite(SnapshotOf(*this));
+    const settings::Values values = settings::ValuesToWrite(settingsSnapshot());
     const QByteArray bytes = settings::FileBytes(VersionTag(), values, settings.toWriteBack(values));
     // A failed write leaves the previous file whole.
     if (SafeWrite::WriteFile(SettingsPath(), bytes))
