@@ -4,6 +4,8 @@
 #include "app/Form1.h"
 #include "bench/RunOffscreen.h"
 #include "common/Constants.h"
+#include "forms/CheckBox.h"
+#include "forms/TextBox.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -12,18 +14,34 @@ struct CardScene {
     // The pictures are saved as 24-bit BMP files, as the game writes them.
     CardScene(const QImage& page1, const QImage& page2, const QImage& qr)
     {
-        const QString folder = dir.path() + QLatin1Char('/');
-        page1.convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage1File, "BMP");
-        page2.convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardPage2File, "BMP");
-        qr.convertToFormat(QImage::Format_RGB888).save(folder + Constants::CardQrFile, "BMP");
-        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
-        form->chk3DSSD->setValue(0);
-        form->txtSDPATH->setText(folder);
-        form->txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-        form->chkBMPUse[0]->setValue(1);
-        form->chkBMPUse[1]->setValue(1);
+        page1.convertToFormat(QImage::Format_RGB888).save(folder() + Constants::CardPage1File, "BMP");
+        page2.convertToFormat(QImage::Format_RGB888).save(folder() + Constants::CardPage2File, "BMP");
+        qr.convertToFormat(QImage::Format_RGB888).save(folder() + Constants::CardQrFile, "BMP");
+        renew();
     }
     QString folder() const { return dir.path() + QLatin1Char('/'); }
+
+    // A window of its own, which has read nothing yet.
+    void renew()
+    {
+        form.reset();
+        form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
+        control<forms::CheckBox>("chk3DSSD")->setValue(0);
+        control<forms::TextBox>("txtSDPATH")->setText(folder());
+        control<forms::MultiLineTextBox>("txtQRText")->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+        control<forms::CheckBox>("chkBMPUse", 0)->setValue(1);
+        control<forms::CheckBox>("chkBMPUse", 1)->setValue(1);
+    }
+
+    // A control of the window by its name, and its index in a control array.
+    template <typename Control>
+    Control* control(const char* name, int index = 0) const
+    {
+        for (Control* found : form->findChildren<Control*>(QLatin1String(name)))
+            if (found->property("Index").toInt() == index)
+                return found;
+        return nullptr;
+    }
 
     QTemporaryDir dir;
     forms::QtPlatform platform;

@@ -7,6 +7,7 @@
 // load of the machine.
 #include "bench/CardScene.h"
 
+#include <QGroupBox>
 #include <sys/resource.h>
 
 namespace {
@@ -39,16 +40,21 @@ void Refreshes(benchmark::State& state, bool keepMemory)
     const int height = int(state.range(1));
     CardScene scene(Page(width, height, 1), Page(width, height, 2), Page(267, 267, 3));
     scene.form->RefreshPreview();
-    const long faultsBefore = MinorFaults();
+    long faults = 0;
     for (auto _ : state) {
+        // What every refresh did before: nothing kept of the last one's bytes and pictures,
+        // as in a window that has read nothing yet (made outside the measure).
+        if (!keepMemory) {
+            state.PauseTiming();
+            scene.renew();
+            state.ResumeTiming();
+        }
+        const long faultsBefore = MinorFaults();
         scene.form->RefreshPreview();
-        // What every refresh did before: the files' bytes and pictures let go at its end.
-        if (!keepMemory)
-            scene.form->cards.model = core::CardModel();
+        faults += MinorFaults() - faultsBefore;
     }
-    state.counters["faults/refresh"] =
-        benchmark::Counter(double(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
-    if (scene.form->frameIndex[1]->title().section(Constants::MarkColon, 0, 0) != Constants::MarkPresent)
+    state.counters["faults/refresh"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+    if (scene.control<QGroupBox>("frameIndex", 1)->title().section(Constants::MarkColon, 0, 0) != Constants::MarkPresent)
         state.SkipWithError("the card pages were not read");
 }
 

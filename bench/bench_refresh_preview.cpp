@@ -2,6 +2,7 @@
 // files looked at on disk, marks, the QR thumbnail, both pages, the QR image and three memo
 // lines composed. (A memo key redraws only the memo's band.)
 #include "bench/CardScene.h"
+#include "forms/PictureBox.h"
 #include "common/VolumeCalls.h"
 
 #include <QFile>
@@ -40,9 +41,9 @@ QImage QrPicture(int size)
 struct Scene : CardScene {
     Scene() : CardScene(CardPicture(400, 240, 1), CardPicture(400, 240, 2), QrPicture(267))
     {
-        for (forms::PictureBox* box : form->picBMP)
-            box->setBorderStyle(0);
-        form->picPreview->setBorderStyle(0);
+        for (int i = 0; i < 3; ++i)
+            control<forms::PictureBox>("picBMP", i)->setBorderStyle(0);
+        control<forms::PictureBox>("picPreview")->setBorderStyle(0);
     }
 };
 
@@ -51,7 +52,7 @@ void BM_RefreshPreview(benchmark::State& state)
     Scene scene;
     for (auto _ : state)
         scene.form->RefreshPreview();
-    if (scene.form->picPreview->Image().size() != QSize(400, 747))
+    if (scene.control<forms::PictureBox>("picPreview")->Image().size() != QSize(400, 747))
         state.SkipWithError("the preview was not composed");
 }
 BENCHMARK(BM_RefreshPreview)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -64,7 +65,7 @@ void BM_RefreshWithLongMemo(benchmark::State& state)
     QString memo;
     for (int i = 0; i < state.range(0); ++i)
         memo += QStringLiteral("ギルドメンバー募集中 %1\r\n").arg(i);
-    scene.form->txtQRText->setText(memo);
+    scene.control<forms::MultiLineTextBox>("txtQRText")->setText(memo);
     for (auto _ : state)
         scene.form->RefreshPreview();
 }
@@ -76,7 +77,7 @@ void BM_QtPlainReference(benchmark::State& state)
     Scene scene;
     const QString folder = scene.folder();
     const QStringList memo{QStringLiteral("QR画像の"), QStringLiteral("余白にメモを"), QStringLiteral("残せます。")};
-    const QFont font = scene.form->picPreview->font();
+    const QFont font = scene.control<forms::PictureBox>("picPreview")->font();
     QImage preview(400, 747, QImage::Format_RGB32);
     QImage thumbnail(99, 99, QImage::Format_RGB32);
     for (auto _ : state) {

@@ -6,7 +6,6 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
-#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::LoadedForm;
@@ -47,47 +46,42 @@ TEST(Captions, EveryCaptionFitsItsControlInTheInterfaceFont)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
-    EXPECT_EQ(QFontInfo(f.chk3DSSD->font()).family(), QStringLiteral("IPAPGothic"));
+    const testsupport::Controls& ui = run.ui;
+    EXPECT_EQ(QFontInfo(ui.chk3DSSD->font()).family(), QStringLiteral("IPAPGothic"));
 
-    for (forms::CheckBox* box : {f.chk3DSSD, f.chkBMPUse[0], f.chkBMPUse[1]}) {
+    for (forms::CheckBox* box : {ui.chk3DSSD, ui.chkBMPUse[0], ui.chkBMPUse[1]}) {
         EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), ButtonTextRoom(box, QStyle::SE_CheckBoxContents))
             << box->text().toStdString();
         // Widened, if need be, only within the frames on the left (which share one width).
-        EXPECT_LT(box->geometry().right(), f.frameIndex[0]->width()) << box->text().toStdString();
+        EXPECT_LT(box->geometry().right(), ui.frameIndex[0]->width()) << box->text().toStdString();
     }
-    EXPECT_LE(f.cmdSDPATH->fontMetrics().horizontalAdvance(f.cmdSDPATH->text()),
-              ButtonTextRoom(f.cmdSDPATH, QStyle::SE_PushButtonContents));
+    EXPECT_LE(ui.cmdSDPATH->fontMetrics().horizontalAdvance(ui.cmdSDPATH->text()),
+              ButtonTextRoom(ui.cmdSDPATH, QStyle::SE_PushButtonContents));
 
     // Every mark the frames can carry, not only the one they start with: sources not looked
-    // at yet, a folder of card files, and an empty folder.
+    // at yet (a window before its start-up), a folder of card files, and an empty folder.
     TempFolder cards;
     SaveBmp(PatternImage(400, 240, 1), cards.file(Constants::CardPage1File));
     SaveBmp(PatternImage(400, 240, 2), cards.file(Constants::CardPage2File));
     SaveBmp(PatternImage(267, 267, 3), cards.file(Constants::CardQrFile));
     TempFolder empty;
-    f.chk3DSSD->setValue(0);
-    const std::function<void()> states[] = {
-        [&] {
-            f.cards.model = core::CardModel();
-            f.ShowCards();
-        },
-        [&] {
-            f.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
-            f.RefreshPreview();
-        },
-        [&] {
-            f.txtSDPATH->setText(empty.path() + QLatin1Char('/'));
-            f.RefreshPreview();
-        },
-    };
     QSet<QString> marks;
-    for (const auto& setUp : states) {
-        setUp();
-        for (QGroupBox* frame : f.frameIndex) {
+    const auto expectCaptionsFit = [&marks](const testsupport::Controls& controls) {
+        for (QGroupBox* frame : controls.frameIndex) {
             marks << frame->title().left(1);
             const auto [reach, edge] = CaptionReach(frame);
             EXPECT_LT(reach, edge) << frame->title().toStdString();
         }
+    };
+    TempFolder otherApp;
+    testsupport::ScriptedPlatform scripted;
+    const Form1 notStarted(scripted.platform, otherApp.exePath());
+    expectCaptionsFit(testsupport::Controls(notStarted));
+    ui.chk3DSSD->setValue(0);
+    for (const TempFolder* source : {&cards, &empty}) {
+        ui.txtSDPATH->setText(source->path() + QLatin1Char('/'));
+        f.RefreshPreview();
+        expectCaptionsFit(ui);
     }
     EXPECT_TRUE(marks.contains(Constants::MarkUntested) && marks.contains(Constants::MarkPresent) &&
                 marks.contains(Constants::MarkMissing));

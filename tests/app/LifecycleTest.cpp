@@ -74,14 +74,14 @@ TEST(Lifecycle, SecondStartIsRefusedAndLeavesTheFirstRunning)
         EXPECT_EQ(notice.style, 64);
         EXPECT_EQ(notice.title, QStringLiteral("Mosaiko"));
         EXPECT_FALSE(second.form.isVisible());
-        EXPECT_EQ(second.form.intIniSkip, 1);
-        EXPECT_EQ(second.form.intEndFlag, 0);
+        EXPECT_EQ(second.form.IniSkip(), 1);
+        EXPECT_EQ(second.form.EndFlag(), 0);
         ASSERT_TRUE(second.waitForUnload());
         EXPECT_FALSE(second.scripted.tray.present);
     }
     EXPECT_EQ(folder.read(SettingsFile), settings);
     EXPECT_TRUE(first.form.isVisible());
-    EXPECT_EQ(first.form.intEndFlag, 1);
+    EXPECT_EQ(first.form.EndFlag(), 1);
     EXPECT_TRUE(first.scripted.tray.present || !first.scripted.tray.available);
     // The instance lock lives outside the application folder.
     for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
@@ -124,7 +124,7 @@ TEST(Lifecycle, ExitFromTheHiddenWindowStillWritesTheSettings)
     LoadedForm run(folder.exePath());
     run.form.hide();
     QFile::remove(folder.file(SettingsFile));
-    run.form.MENU_FILE_END->trigger();
+    run.ui.MENU_FILE_END->trigger();
     EXPECT_FALSE(run.form.Unloaded());
     ASSERT_TRUE(run.waitForUnload());
     EXPECT_TRUE(folder.exists(SettingsFile));

@@ -35,6 +35,7 @@ TEST(MainWindow, ControlsSitAtTheirDesignedPlacesAfterStartUp)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     struct Placed {
         const char* name;
         QWidget* widget;
@@ -42,17 +43,17 @@ TEST(MainWindow, ControlsSitAtTheirDesignedPlacesAfterStartUp)
     };
     // Thumbnails and the preview box carry the heights and widths that start-up gives them.
     const Placed table[] = {
-        {"frameIndex(0)", f.frameIndex[0], {0, 0, 6255, 1335}},
-        {"driveSD", f.driveSD, {120, 240, 6015, 300}},
-        {"chk3DSSD", f.chk3DSSD, {120, 600, 5895, 300}},
-        {"txtSDPATH", f.txtSDPATH, {120, 960, 5655, 270}},
-        {"cmdSDPATH", f.cmdSDPATH, {5760, 960, 435, 255}},
-        {"frameIndex(1)", f.frameIndex[1], {0, 1440, 6255, 6495}},
-        {"chkBMPUse(0)", f.chkBMPUse[0], {120, 4440, 4575, 300}},
-        {"chkBMPUse(1)", f.chkBMPUse[1], {120, 7560, 4575, 300}},
-        {"frameIndex(2)", f.frameIndex[2], {0, 8040, 6255, 1815}},
-        {"txtQRText", f.txtQRText, {1680, 8280, 4455, 1455}},
-        {"frameIndex(3)", f.frameIndex[3], {6360, 0, 6255, 375}},
+        {"frameIndex(0)", ui.frameIndex[0], {0, 0, 6255, 1335}},
+        {"driveSD", ui.driveSD, {120, 240, 6015, 300}},
+        {"chk3DSSD", ui.chk3DSSD, {120, 600, 5895, 300}},
+        {"txtSDPATH", ui.txtSDPATH, {120, 960, 5655, 270}},
+        {"cmdSDPATH", ui.cmdSDPATH, {5760, 960, 435, 255}},
+        {"frameIndex(1)", ui.frameIndex[1], {0, 1440, 6255, 6495}},
+        {"chkBMPUse(0)", ui.chkBMPUse[0], {120, 4440, 4575, 300}},
+        {"chkBMPUse(1)", ui.chkBMPUse[1], {120, 7560, 4575, 300}},
+        {"frameIndex(2)", ui.frameIndex[2], {0, 8040, 6255, 1815}},
+        {"txtQRText", ui.txtQRText, {1680, 8280, 4455, 1455}},
+        {"frameIndex(3)", ui.frameIndex[3], {6360, 0, 6255, 375}},
     };
     // The layout keeps the designed places at the default font within a pixel; a check box
     // may reach further right, within its frame, where it takes clicks on empty space too.
@@ -66,19 +67,19 @@ TEST(MainWindow, ControlsSitAtTheirDesignedPlacesAfterStartUp)
             << c.name << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
     }
     // The hidden helpers keep their designed places on the client area.
-    EXPECT_EQ(f.txtLOG->geometry(), TwipRect(10440, 1920, 3495, 855));
-    EXPECT_EQ(f.WinSockText->geometry(), TwipRect(10440, 120, 1095, 270));
-    EXPECT_EQ(f.WinSockText->parentWidget(), f.client());
+    EXPECT_EQ(ui.txtLOG->geometry(), TwipRect(10440, 1920, 3495, 855));
+    EXPECT_EQ(ui.WinSockText->geometry(), TwipRect(10440, 120, 1095, 270));
+    EXPECT_EQ(ui.WinSockText->parentWidget(), f.client());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.picBMP[i]->mapTo(f.client(), QPoint(0, 0)), TwipRect(120, i == 0 ? 1680 : i == 1 ? 4800 : 8280, 0, 0).topLeft()) << i;
-        EXPECT_EQ(f.picBMP[i]->Height(), 2700) << i;
-        EXPECT_EQ(f.picBMP[i]->BorderStyle(), 0) << i;
+        EXPECT_EQ(ui.picBMP[i]->mapTo(f.client(), QPoint(0, 0)), TwipRect(120, i == 0 ? 1680 : i == 1 ? 4800 : 8280, 0, 0).topLeft()) << i;
+        EXPECT_EQ(ui.picBMP[i]->Height(), 2700) << i;
+        EXPECT_EQ(ui.picBMP[i]->BorderStyle(), 0) << i;
     }
-    EXPECT_EQ(f.picPreview->mapTo(f.client(), QPoint(0, 0)), TwipRect(6480, 240, 0, 0).topLeft());
-    EXPECT_EQ(f.picPreview->BorderStyle(), 0);
+    EXPECT_EQ(ui.picPreview->mapTo(f.client(), QPoint(0, 0)), TwipRect(6480, 240, 0, 0).topLeft());
+    EXPECT_EQ(ui.picPreview->BorderStyle(), 0);
     // Each page thumbnail ends above its own check box.
-    EXPECT_LT(f.picBMP[0]->geometry().bottom(), f.chkBMPUse[0]->geometry().top());
-    EXPECT_LT(f.picBMP[1]->geometry().bottom(), f.chkBMPUse[1]->geometry().top());
+    EXPECT_LT(ui.picBMP[0]->geometry().bottom(), ui.chkBMPUse[0]->geometry().top());
+    EXPECT_LT(ui.picBMP[1]->geometry().bottom(), ui.chkBMPUse[1]->geometry().top());
 }
 
 TEST(MainWindow, InitialStatesAndTexts)
@@ -86,28 +87,29 @@ TEST(MainWindow, InitialStatesAndTexts)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
-    EXPECT_EQ(f.chk3DSSD->Value(), 1);
-    EXPECT_EQ(f.chkBMPUse[0]->Value(), 0);
-    EXPECT_EQ(f.chkBMPUse[1]->Value(), 0);
-    EXPECT_FALSE(f.txtSDPATH->isEnabled());
-    EXPECT_FALSE(f.cmdSDPATH->isEnabled());
-    EXPECT_EQ(f.txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
-    EXPECT_EQ(f.cmdSDPATH->text(), QStringLiteral("..."));
-    EXPECT_EQ(f.txtQRText->Text(), QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-    EXPECT_EQ(f.WinSockText->text(), QStringLiteral("WinSockText"));
-    EXPECT_TRUE(f.txtLOG->isReadOnly());
-    EXPECT_FALSE(f.txtLOG->isVisible());
-    EXPECT_FALSE(f.WinSockText->isVisible());
-    EXPECT_FALSE(f.WebIE.at(0)->Visible());
-    EXPECT_TRUE(f.Form1_TimerENDFLAG.isActive());
-    EXPECT_EQ(f.Form1_TimerENDFLAG.interval(), 100);
+    const testsupport::Controls& ui = run.ui;
+    EXPECT_EQ(ui.chk3DSSD->Value(), 1);
+    EXPECT_EQ(ui.chkBMPUse[0]->Value(), 0);
+    EXPECT_EQ(ui.chkBMPUse[1]->Value(), 0);
+    EXPECT_FALSE(ui.txtSDPATH->isEnabled());
+    EXPECT_FALSE(ui.cmdSDPATH->isEnabled());
+    EXPECT_EQ(ui.txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
+    EXPECT_EQ(ui.cmdSDPATH->text(), QStringLiteral("..."));
+    EXPECT_EQ(ui.txtQRText->Text(), QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+    EXPECT_EQ(ui.WinSockText->text(), QStringLiteral("WinSockText"));
+    EXPECT_TRUE(ui.txtLOG->isReadOnly());
+    EXPECT_FALSE(ui.txtLOG->isVisible());
+    EXPECT_FALSE(ui.WinSockText->isVisible());
+    EXPECT_FALSE(ui.WebIE().at(0)->Visible());
+    EXPECT_TRUE(ui.Form1_TimerENDFLAG->isActive());
+    EXPECT_EQ(ui.Form1_TimerENDFLAG->interval(), 100);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(f.frameIndex[i]->title().endsWith(
+        EXPECT_TRUE(ui.frameIndex[i]->title().endsWith(
             QStringList{QStringLiteral("：世界樹の迷宮IVのギルドカード画像が存在するパスの指定"),
                         QStringLiteral("：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"),
                         QStringLiteral("：世界樹の迷宮IVのギルドカードQR画像(画像は縮小表示しています)")}[i]))
-            << f.frameIndex[i]->title().toStdString();
-    EXPECT_EQ(f.frameIndex[3]->title(), QStringLiteral("作成される画像のプレビュー(保存される画像は途切れません)"));
+            << ui.frameIndex[i]->title().toStdString();
+    EXPECT_EQ(ui.frameIndex[3]->title(), QStringLiteral("作成される画像のプレビュー(保存される画像は途切れません)"));
 }
 
 TEST(MainWindow, FramesLieBeneathEveryOtherControlAndTheMemoAboveTheQrThumbnail)
@@ -115,24 +117,25 @@ TEST(MainWindow, FramesLieBeneathEveryOtherControlAndTheMemoAboveTheQrThumbnail)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     // Children are stacked in list order, the last one on top.
     const QObjectList stack = f.client()->children();
     qsizetype highestFrame = -1;
-    for (QGroupBox* frame : f.frameIndex)
+    for (QGroupBox* frame : ui.frameIndex)
         highestFrame = std::max(highestFrame, stack.indexOf(frame));
     for (QObject* child : stack) {
         // Browser pane 99 is sent to the back on purpose; it lies outside the client area.
-        if (child == f.WebIE.at(99))
+        if (child == ui.WebIE().at(99))
             continue;
         if (child->isWidgetType() && !qobject_cast<QGroupBox*>(child))
             EXPECT_GT(stack.indexOf(child), highestFrame) << child->metaObject()->className();
     }
-    EXPECT_GT(stack.indexOf(f.txtQRText), stack.indexOf(f.picBMP[2]));
+    EXPECT_GT(stack.indexOf(ui.txtQRText), stack.indexOf(ui.picBMP[2]));
     // Where they overlap, a click lands on the memo.
-    const QPoint inBoth = f.txtQRText->geometry().topLeft() + QPoint(5, 5);
-    ASSERT_TRUE(f.picBMP[2]->geometry().contains(inBoth));
+    const QPoint inBoth = ui.txtQRText->geometry().topLeft() + QPoint(5, 5);
+    ASSERT_TRUE(ui.picBMP[2]->geometry().contains(inBoth));
     QWidget* hit = f.client()->childAt(inBoth);
-    EXPECT_TRUE(hit == f.txtQRText || f.txtQRText->isAncestorOf(hit));
+    EXPECT_TRUE(hit == ui.txtQRText || ui.txtQRText->isAncestorOf(hit));
 }
 
 TEST(MainWindow, ResizableWithMaximizeButtonAndStartUpSize)
@@ -148,11 +151,11 @@ TEST(MainWindow, ResizableWithMaximizeButtonAndStartUpSize)
     // 12700 twips is not a whole number of pixels: the window takes the nearest, and
     // reads back the twips it was given.
     EXPECT_EQ(f.size(), QSize(847, 720));
-    EXPECT_EQ(f.lngNormalWidth, 12700);
-    EXPECT_EQ(f.lngNormalHeight, 10800);
+    EXPECT_EQ(f.NormalBounds().width(), 12700);
+    EXPECT_EQ(f.NormalBounds().height(), 10800);
     // Centring on a screen of real size is shown end to end; the offscreen one is smaller.
-    EXPECT_EQ(f.lngNormalLeft, f.Left());
-    EXPECT_EQ(f.lngNormalTop, f.Top());
+    EXPECT_EQ(f.NormalBounds().x(), f.Left());
+    EXPECT_EQ(f.NormalBounds().y(), f.Top());
 }
 
 TEST(MainWindow, MenusWithAccessKeysSeparatorsAndF1)
@@ -160,27 +163,28 @@ TEST(MainWindow, MenusWithAccessKeysSeparatorsAndF1)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     QStringList bar;
     for (const QAction* action : f.menuBar()->actions())
         bar << action->text();
     EXPECT_EQ(bar, (QStringList{QStringLiteral("ファイル(&F)"), QStringLiteral("ヘルプ(&H)")}));
-    EXPECT_EQ(actionTexts(f.MENU_FILE),
+    EXPECT_EQ(actionTexts(ui.MENU_FILE),
               (QStringList{QStringLiteral("プレビューのギルドカード画像に名前を付けて保存(&A)..."),
                            QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"), QStringLiteral("-"),
                            QStringLiteral("終了(&X)")}));
-    EXPECT_EQ(actionTexts(f.MENU_HELP),
+    EXPECT_EQ(actionTexts(ui.MENU_HELP),
               (QStringList{QStringLiteral("ヘルプ ReadMe.txt(&H)..."), QStringLiteral("ホームページ(&W)..."),
                            QStringLiteral("-"), QStringLiteral("バージョン情報(&A)...")}));
 
-    QSignalSpy help(f.MENU_HELP_HELP, &QAction::triggered);
+    QSignalSpy help(ui.MENU_HELP_HELP, &QAction::triggered);
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(f.txtQRText, Qt::Key_F1);
+    QTest::keyClick(ui.txtQRText, Qt::Key_F1);
     EXPECT_TRUE(testsupport::EventuallyEqual([&] { return help.count(); }, 1));
 
-    QSignalSpy end(f.MENU_FILE_END, &QAction::triggered);
-    f.MENU_FILE_END->trigger();
-    EXPECT_EQ(f.intEndFlag, 0);
+    QSignalSpy end(ui.MENU_FILE_END, &QAction::triggered);
+    ui.MENU_FILE_END->trigger();
+    EXPECT_EQ(f.EndFlag(), 0);
 }
 
 TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
@@ -188,28 +192,29 @@ TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     // Each walk ends at the memo box.
-    const auto walkToMemo = [&f] {
-        f.driveSD->setFocus();
+    const auto walkToMemo = [&ui] {
+        ui.driveSD->setFocus();
         QList<QWidget*> order{QApplication::focusWidget()};
-        while (order.size() < 12 && order.last() != f.txtQRText) {
+        while (order.size() < 12 && order.last() != ui.txtQRText) {
             QTest::keyClick(order.last(), Qt::Key_Tab);
             order << QApplication::focusWidget();
         }
         return order;
     };
-    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{f.driveSD, f.chk3DSSD, f.chkBMPUse[0], f.chkBMPUse[1], f.txtQRText}));
-    f.txtSDPATH->setEnabled(true);
-    f.cmdSDPATH->setEnabled(true);
-    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{f.driveSD, f.chk3DSSD, f.txtSDPATH, f.cmdSDPATH, f.chkBMPUse[0],
-                                             f.chkBMPUse[1], f.txtQRText}));
+    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{ui.driveSD, ui.chk3DSSD, ui.chkBMPUse[0], ui.chkBMPUse[1], ui.txtQRText}));
+    ui.txtSDPATH->setEnabled(true);
+    ui.cmdSDPATH->setEnabled(true);
+    EXPECT_EQ(walkToMemo(), (QList<QWidget*>{ui.driveSD, ui.chk3DSSD, ui.txtSDPATH, ui.cmdSDPATH, ui.chkBMPUse[0],
+                                             ui.chkBMPUse[1], ui.txtQRText}));
 
     // The thumbnails and the preview only show pictures: from the memo box Tab goes round.
-    f.txtQRText->setFocus();
-    QTest::keyClick(f.txtQRText, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.driveSD);
+    ui.txtQRText->setFocus();
+    QTest::keyClick(ui.txtQRText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ui.driveSD);
 }
 
 TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
@@ -217,16 +222,17 @@ TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    const QString memo = f.txtQRText->Text();
-    f.txtQRText->setFocus();
-    QTest::keyClick(f.txtQRText, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.driveSD);
-    f.txtQRText->setFocus();
-    QTest::keyClick(f.txtQRText, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), f.chkBMPUse[1]);
-    EXPECT_EQ(f.txtQRText->Text(), memo);
+    const QString memo = ui.txtQRText->Text();
+    ui.txtQRText->setFocus();
+    QTest::keyClick(ui.txtQRText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ui.driveSD);
+    ui.txtQRText->setFocus();
+    QTest::keyClick(ui.txtQRText, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), ui.chkBMPUse[1]);
+    EXPECT_EQ(ui.txtQRText->Text(), memo);
 }
 
 TEST(MainWindow, ResizeWhileMinimizedLeavesTheBrowserPaneAlone)
@@ -234,7 +240,8 @@ TEST(MainWindow, ResizeWhileMinimizedLeavesTheBrowserPaneAlone)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
-    services::BrowserPane* pane = f.WebIE.at(0);
+    const testsupport::Controls& ui = run.ui;
+    services::BrowserPane* pane = ui.WebIE().at(0);
     const QRect designed = pane->geometry();
     f.setWindowState(1);
     pane->setVisible(true);

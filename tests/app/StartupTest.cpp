@@ -1,5 +1,7 @@
 #include "app/Form1.h"
+#include "tests/support/Controls.h"
 #include "common/Constants.h"
+#include "desktop/StatusBar.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Version.h"
@@ -18,10 +20,11 @@ TEST(Startup, CaptionIsTheVersionTagAndAppPathEndsInSeparator)
     Form1 form(scripted.platform, folder.exePath());
     form.Form_Load();
     EXPECT_EQ(form.windowTitle(), testsupport::ExpectedVersionTag());
-    EXPECT_EQ(form.Tag, form.windowTitle());
-    EXPECT_EQ(form.strAppPath, folder.path() + QLatin1Char('/'));
+    // The version tag, which the status bar shows.
+    EXPECT_EQ(modStatusBar::StatusText(), form.windowTitle());
+    EXPECT_EQ(form.AppPath(), folder.path() + QLatin1Char('/'));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.intEndFlag, 1);
+    EXPECT_EQ(form.EndFlag(), 1);
 }
 
 TEST(Startup, CloseRequestBecomesAnExitThatTheTimerCarriesOut)
@@ -32,7 +35,7 @@ TEST(Startup, CloseRequestBecomesAnExitThatTheTimerCarriesOut)
     form.Form_Load();
     QSignalSpy finished(&form, &Form1::UnloadFinished);
     form.close();
-    EXPECT_EQ(form.intEndFlag, 0);
+    EXPECT_EQ(form.EndFlag(), 0);
     EXPECT_TRUE(form.isVisible() || form.Unloaded());
     ASSERT_TRUE(finished.wait(1000));
     EXPECT_FALSE(form.isVisible());
@@ -53,14 +56,15 @@ TEST(Startup, RefreshesOnceWithTheBoxesAtTheirFinalSize)
               "3dssdcard=0\r\nsdpath=" + cards.path().toUtf8() + "/\r\nbmpuse1=1\r\nbmpuse2=1\r\n");
     ScriptedPlatform scripted;
     Form1 form(scripted.platform, app.exePath());
+    const testsupport::Controls ui(form);
     QSignalSpy refreshes(&form, &Form1::PreviewRefreshed);
 
     form.Form_Load();
 
     EXPECT_EQ(refreshes.count(), 1);
-    EXPECT_EQ(form.picBMP[0]->Image().size(), QSize(300, 180));
-    EXPECT_EQ(form.picBMP[2]->Image().size(), QSize(99, 99));
-    EXPECT_EQ(form.picPreview->Image().size(), QSize(400, 747));
+    EXPECT_EQ(ui.picBMP[0]->Image().size(), QSize(300, 180));
+    EXPECT_EQ(ui.picBMP[2]->Image().size(), QSize(99, 99));
+    EXPECT_EQ(ui.picPreview->Image().size(), QSize(400, 747));
 }
 
 // A settings file that breaks off after switching to the SD card is written again before
@@ -71,10 +75,11 @@ TEST(Startup, SettingsWrittenAgainNameTheFolderOfTheChosenSource)
     app.write(QStringLiteral("Mosaiko.ini"), "3dssdcard=0\r\nsdpath=/typed/\r\n3dssdcard=1\r\nwindow_x\r\n");
     ScriptedPlatform scripted;
     Form1 form(scripted.platform, app.exePath());
+    const testsupport::Controls ui(form);
     form.Form_Load();
-    ASSERT_EQ(form.lngRet, 1);
-    ASSERT_EQ(form.chk3DSSD->Value(), 1);
+    ASSERT_EQ(form.LastResult(), 1);
+    ASSERT_EQ(ui.chk3DSSD->Value(), 1);
     const QList<QByteArray> lines = app.read(QStringLiteral("Mosaiko.ini")).split('\n');
-    EXPECT_TRUE(lines.contains("sdpath=" + form.txtSDPATH->text().toUtf8() + "\r"));
+    EXPECT_TRUE(lines.contains("sdpath=" + ui.txtSDPATH->text().toUtf8() + "\r"));
     EXPECT_FALSE(lines.contains("sdpath=/typed/\r"));
 }

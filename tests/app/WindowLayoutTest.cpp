@@ -73,17 +73,18 @@ TEST(WindowLayout, CaptionsWholeAndApartFromEightToSixteenPoints)
         TempFolder folder;
         LoadedForm run(folder.exePath());
         Form1& f = run.form;
+        const testsupport::Controls& ui = run.ui;
         f.resize(f.minimumSize());
         QApplication::processEvents();
 
-        for (QCheckBox* box : {static_cast<QCheckBox*>(f.chk3DSSD), static_cast<QCheckBox*>(f.chkBMPUse[0]),
-                               static_cast<QCheckBox*>(f.chkBMPUse[1])}) {
+        for (QCheckBox* box : {static_cast<QCheckBox*>(ui.chk3DSSD), static_cast<QCheckBox*>(ui.chkBMPUse[0]),
+                               static_cast<QCheckBox*>(ui.chkBMPUse[1])}) {
             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), CheckBoxTextRoom(box)) << box->text().toStdString();
             EXPECT_GE(box->height(), box->fontMetrics().height());
         }
-        EXPECT_GE(f.cmdSDPATH->width(), f.cmdSDPATH->fontMetrics().horizontalAdvance(f.cmdSDPATH->text()) + 4);
-        for (QWidget* field : {static_cast<QWidget*>(f.driveSD), static_cast<QWidget*>(f.txtSDPATH),
-                               static_cast<QWidget*>(f.cmdSDPATH)})
+        EXPECT_GE(ui.cmdSDPATH->width(), ui.cmdSDPATH->fontMetrics().horizontalAdvance(ui.cmdSDPATH->text()) + 4);
+        for (QWidget* field : {static_cast<QWidget*>(ui.driveSD), static_cast<QWidget*>(ui.txtSDPATH),
+                               static_cast<QWidget*>(ui.cmdSDPATH)})
             EXPECT_GE(field->height(), field->fontMetrics().height() + 4) << field->metaObject()->className();
 
         // Each control inside its frame, below the caption, and apart from the others.
@@ -91,13 +92,13 @@ TEST(WindowLayout, CaptionsWholeAndApartFromEightToSixteenPoints)
             int frame;
             QList<QWidget*> controls;
         } frames[] = {
-            {0, {f.driveSD, f.chk3DSSD, f.txtSDPATH, f.cmdSDPATH}},
-            {1, {f.chkBMPUse[0], f.chkBMPUse[1]}},
-            {2, {f.txtQRText}},
+            {0, {ui.driveSD, ui.chk3DSSD, ui.txtSDPATH, ui.cmdSDPATH}},
+            {1, {ui.chkBMPUse[0], ui.chkBMPUse[1]}},
+            {2, {ui.txtQRText}},
         };
         QList<QRect> taken;
         for (const auto& group : frames) {
-            const QGroupBox* frame = f.frameIndex[group.frame];
+            const QGroupBox* frame = ui.frameIndex[group.frame];
             const QRect caption = CaptionArea(frame);
             EXPECT_LT(caption.right(), frame->width() - 1) << frame->title().toStdString();
             for (QWidget* control : group.controls) {
@@ -109,11 +110,11 @@ TEST(WindowLayout, CaptionsWholeAndApartFromEightToSixteenPoints)
                 taken << at;
             }
         }
-        const QRect previewCaption = CaptionArea(f.frameIndex[3]);
-        EXPECT_LT(previewCaption.right(), f.frameIndex[3]->width() - 1);
-        EXPECT_GE(f.picPreview->y() - f.frameIndex[3]->y(), previewCaption.bottom());
+        const QRect previewCaption = CaptionArea(ui.frameIndex[3]);
+        EXPECT_LT(previewCaption.right(), ui.frameIndex[3]->width() - 1);
+        EXPECT_GE(ui.picPreview->y() - ui.frameIndex[3]->y(), previewCaption.bottom());
         // The left column ends before the preview begins.
-        EXPECT_LT(f.frameIndex[0]->geometry().right(), InClient(f, f.previewArea).left());
+        EXPECT_LT(ui.frameIndex[0]->geometry().right(), InClient(f, ui.previewArea).left());
 
         if (points == 9)
             EXPECT_TRUE(QSize(847, 720).expandedTo(f.minimumSize()) == QSize(847, 720)) << "the start-up size is enough";
@@ -150,21 +151,22 @@ TEST(WindowLayout, WindowResizesAndMaximizesAndThePreviewAreaFollows)
     TempFolder folder;
     LoadedForm run(folder.exePath());
     Form1& f = run.form;
+    const testsupport::Controls& ui = run.ui;
     EXPECT_TRUE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(f.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    const QSize area = f.previewArea->size();
+    const QSize area = ui.previewArea->size();
     f.resize(f.width() + 200, f.height() + 150);
     QApplication::processEvents();
-    EXPECT_EQ(f.previewArea->size(), area + QSize(200, 150));
-    EXPECT_EQ(f.frameIndex[0]->width(), 417);
+    EXPECT_EQ(ui.previewArea->size(), area + QSize(200, 150));
+    EXPECT_EQ(ui.frameIndex[0]->width(), 417);
 }
 
 class PreviewArea : public CardsTest {
 protected:
     QRect shownPart() const
     {
-        const QWidget* viewport = form->previewArea->viewport();
-        return QRect(form->picPreview->mapTo(viewport, QPoint(0, 0)), form->picPreview->size()) & viewport->rect();
+        const QWidget* viewport = ui.previewArea->viewport();
+        return QRect(ui.picPreview->mapTo(viewport, QPoint(0, 0)), ui.picPreview->size()) & viewport->rect();
     }
 };
 
@@ -173,51 +175,51 @@ protected:
 TEST_F(PreviewArea, WholeCardInViewLargeOrScrolledIntoViewSmall)
 {
     choosePages(1, 1);
-    ASSERT_EQ(form->picPreview->size(), QSize(400, 747));
+    ASSERT_EQ(ui.picPreview->size(), QSize(400, 747));
     ASSERT_EQ(preview().size(), QSize(400, 747));
-    EXPECT_TRUE(form->picPreview->isVisible());
+    EXPECT_TRUE(ui.picPreview->isVisible());
     form->resize(1200, 1000);
     QApplication::processEvents();
     EXPECT_EQ(shownPart().size(), QSize(400, 747));
-    EXPECT_FALSE(form->previewArea->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(ui.previewArea->verticalScrollBar()->isVisible());
 
     form->resize(form->minimumSize());
     QApplication::processEvents();
-    QScrollBar* bar = form->previewArea->verticalScrollBar();
+    QScrollBar* bar = ui.previewArea->verticalScrollBar();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_LT(shownPart().height(), 747);
-    form->previewArea->ensureWidgetVisible(form->picPreview, 0, 0);
+    ui.previewArea->ensureWidgetVisible(ui.picPreview, 0, 0);
     bar->setValue(bar->maximum());
     QApplication::processEvents();
-    EXPECT_EQ(shownPart().bottom(), form->picPreview->height() - 1 + form->picPreview->mapTo(form->previewArea->viewport(), QPoint(0, 0)).y());
+    EXPECT_EQ(shownPart().bottom(), ui.picPreview->height() - 1 + ui.picPreview->mapTo(ui.previewArea->viewport(), QPoint(0, 0)).y());
     // What is painted is the composed card itself.
-    EXPECT_EQ(form->picPreview->grab().toImage().convertToFormat(QImage::Format_RGB32), preview());
+    EXPECT_EQ(ui.picPreview->grab().toImage().convertToFormat(QImage::Format_RGB32), preview());
 }
 
 TEST(WindowLayout, FirstScreenWithoutACardSaysWhatToDo)
 {
     TempFolder folder;
     LoadedForm run(folder.exePath());
-    const QString hint = run.form.previewArea->hint();
+    const QString hint = run.ui.previewArea->hint();
     EXPECT_TRUE(hint.contains(QStringLiteral("SDカード")) && hint.contains(QStringLiteral("「...」"))) << hint.toStdString();
-    EXPECT_TRUE(run.form.previewArea->hintLabel()->isVisible());
-    EXPECT_FALSE(run.form.picPreview->isVisible());
+    EXPECT_TRUE(run.ui.previewArea->hintLabel()->isVisible());
+    EXPECT_FALSE(run.ui.picPreview->isVisible());
 }
 
 TEST_F(PreviewArea, HintStaysUntilTheCardIsComposedAndComesBackWhenItIsGone)
 {
-    const QString noPage = form->previewArea->hint();
+    const QString noPage = ui.previewArea->hint();
     EXPECT_TRUE(noPage.contains(QStringLiteral("チェック"))) << noPage.toStdString();
-    EXPECT_FALSE(form->picPreview->isVisibleTo(form->previewArea));
+    EXPECT_FALSE(ui.picPreview->isVisibleTo(ui.previewArea));
 
     choosePages(1, 0);
-    EXPECT_EQ(form->previewArea->hint(), QString());
-    EXPECT_TRUE(form->picPreview->isVisibleTo(form->previewArea));
+    EXPECT_EQ(ui.previewArea->hint(), QString());
+    EXPECT_TRUE(ui.picPreview->isVisibleTo(ui.previewArea));
 
     QFile::remove(cards.file(Constants::CardQrFile));
     form->RefreshPreview();
-    EXPECT_TRUE(form->previewArea->hint().contains(QStringLiteral("「...」"))) << form->previewArea->hint().toStdString();
-    EXPECT_FALSE(form->picPreview->isVisibleTo(form->previewArea));
+    EXPECT_TRUE(ui.previewArea->hint().contains(QStringLiteral("「...」"))) << ui.previewArea->hint().toStdString();
+    EXPECT_FALSE(ui.picPreview->isVisibleTo(ui.previewArea));
 }
 
 // The size and state the user leaves the window in are what the next start finds.
@@ -231,8 +233,8 @@ TEST(WindowLayout, SettingsKeepTheSizeTheUserChoseAlsoWhenMaximized)
         f.resize(1000, 800);
         f.move(40, 60);
         QApplication::processEvents();
-        EXPECT_EQ(f.lngNormalWidth, 15000);
-        EXPECT_EQ(f.lngNormalHeight, 12000);
+        EXPECT_EQ(f.NormalBounds().width(), 15000);
+        EXPECT_EQ(f.NormalBounds().height(), 12000);
         f.setWindowState(2);
         EXPECT_TRUE(testsupport::Eventually([&] { return f.isMaximized(); }));
         f.MENU_FILE_END_Click();

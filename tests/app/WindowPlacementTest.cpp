@@ -65,15 +65,15 @@ TEST(WindowPlacement, UnusableGeometryFromTheFileIsAppliedUsableAndWrittenBackSo
         {
             LoadedForm run(folder.exePath());
             Form1& form = run.form;
-            EXPECT_GE(form.lngNormalWidth, 3000);
-            EXPECT_GE(form.lngNormalHeight, 2250);
-            EXPECT_EQ(form.lngNormalTop, screen.top() * 15);
-            EXPECT_GE(form.lngNormalLeft, (screen.left() + 100) * 15 - form.lngNormalWidth);
-            written = QSize(form.lngNormalWidth, form.lngNormalHeight);
+            EXPECT_GE(form.NormalBounds().width(), 3000);
+            EXPECT_GE(form.NormalBounds().height(), 2250);
+            EXPECT_EQ(form.NormalBounds().y(), screen.top() * 15);
+            EXPECT_GE(form.NormalBounds().x(), (screen.left() + 100) * 15 - form.NormalBounds().width());
+            written = QSize(form.NormalBounds().width(), form.NormalBounds().height());
             if (form.WindowState() == 0) {
                 EXPECT_EQ(form.size(), form.minimumSize());
-                EXPECT_EQ(form.Top(), form.lngNormalTop);
-                EXPECT_EQ(form.Left(), form.lngNormalLeft);
+                EXPECT_EQ(form.Top(), form.NormalBounds().y());
+                EXPECT_EQ(form.Left(), form.NormalBounds().x());
                 written = form.size() * 15;
             }
             form.MENU_FILE_END_Click();

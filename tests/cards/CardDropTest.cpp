@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         CardsTest::SetUp();
-        form->chk3DSSD->setValue(1);
+        ui.chk3DSSD->setValue(1);
         stray.write(QStringLiteral("notes.txt"), "x");
     }
 
@@ -86,33 +86,33 @@ protected:
 
 TEST_F(CardDropOnWindow, ACardFileDroppedAnywhereChoosesItsFolderAsTheDotsButtonWould)
 {
-    for (QWidget* target : {static_cast<QWidget*>(form.get()), form->txtQRText->viewport(),
-                            static_cast<QWidget*>(form->picPreview)}) {
+    for (QWidget* target : {static_cast<QWidget*>(form.get()), ui.txtQRText->viewport(),
+                            static_cast<QWidget*>(ui.picPreview)}) {
         SCOPED_TRACE(target->metaObject()->className());
-        form->chk3DSSD->setValue(1);
+        ui.chk3DSSD->setValue(1);
         ASSERT_EQ(mark(2), Constants::MarkMissing);
-        const QString memo = form->txtQRText->Text();
+        const QString memo = ui.txtQRText->Text();
 
         ASSERT_TRUE(dragAndDrop(target, {QUrl::fromLocalFile(cards.file(Constants::CardQrFile))}));
-        EXPECT_EQ(form->chk3DSSD->Value(), 0);
-        EXPECT_TRUE(form->txtSDPATH->isEnabled());
-        EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
-        EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(cards));
+        EXPECT_EQ(ui.chk3DSSD->Value(), 0);
+        EXPECT_TRUE(ui.txtSDPATH->isEnabled());
+        EXPECT_EQ(ui.txtSDPATH->text(), folderText(cards));
+        EXPECT_EQ(form->DialogPaths().strFolderDlg, folderText(cards));
         EXPECT_EQ(mark(0), Constants::MarkPresent);
         EXPECT_EQ(mark(2), Constants::MarkPresent);
-        EXPECT_EQ(form->txtQRText->Text(), memo);
+        EXPECT_EQ(ui.txtQRText->Text(), memo);
     }
 }
 
 TEST_F(CardDropOnWindow, OtherFilesAreRefusedEverywhereAndChangeNothing)
 {
-    const QString folder = form->txtSDPATH->text();
-    for (QWidget* target : {static_cast<QWidget*>(form.get()), form->txtQRText->viewport(),
-                            static_cast<QWidget*>(form->txtSDPATH)}) {
+    const QString folder = ui.txtSDPATH->text();
+    for (QWidget* target : {static_cast<QWidget*>(form.get()), ui.txtQRText->viewport(),
+                            static_cast<QWidget*>(ui.txtSDPATH)}) {
         SCOPED_TRACE(target->metaObject()->className());
         EXPECT_FALSE(dragAndDrop(target, {QUrl::fromLocalFile(stray.file(QStringLiteral("notes.txt")))}));
-        EXPECT_EQ(form->chk3DSSD->Value(), 1);
-        EXPECT_EQ(form->txtSDPATH->text(), folder);
+        EXPECT_EQ(ui.chk3DSSD->Value(), 1);
+        EXPECT_EQ(ui.txtSDPATH->text(), folder);
     }
 }
 

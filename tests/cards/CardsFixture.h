@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Form1.h"
 #include "common/Constants.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,7 +17,8 @@ protected:
     {
         form = std::make_unique<Form1>(scripted.platform, app.exePath());
         form->Form_Load();
-        form->chk3DSSD->setValue(0);
+        ui = testsupport::Controls(*form);
+        ui.chk3DSSD->setValue(0);
         writeCard(cards);
         useFolder(cards);
     }
@@ -25,7 +27,7 @@ protected:
 
     void useFolder(const testsupport::TempFolder& folder)
     {
-        form->txtSDPATH->setText(folderText(folder));
+        ui.txtSDPATH->setText(folderText(folder));
         form->RefreshPreview();
     }
 
@@ -44,17 +46,17 @@ protected:
     void choosePages(int p1, int p2)
     {
         {
-            const QSignalBlocker quiet0(form->chkBMPUse[0]);
-            const QSignalBlocker quiet1(form->chkBMPUse[1]);
-            form->chkBMPUse[0]->setValue(p1);
-            form->chkBMPUse[1]->setValue(p2);
+            const QSignalBlocker quiet0(ui.chkBMPUse[0]);
+            const QSignalBlocker quiet1(ui.chkBMPUse[1]);
+            ui.chkBMPUse[0]->setValue(p1);
+            ui.chkBMPUse[1]->setValue(p2);
         }
         form->RefreshPreview();
     }
 
-    QString mark(int frame) const { return form->frameIndex[frame]->title().section(Constants::MarkColon, 0, 0); }
-    const QImage& preview() const { return form->picPreview->Image(); }
-    QRgb background() const { return form->picPreview->BackColor().rgb(); }
+    QString mark(int frame) const { return ui.frameIndex[frame]->title().section(Constants::MarkColon, 0, 0); }
+    const QImage& preview() const { return ui.picPreview->Image(); }
+    QRgb background() const { return ui.picPreview->BackColor().rgb(); }
 
     static bool isBlank(const QImage& image, QRgb colour)
     {
@@ -69,4 +71,5 @@ protected:
     testsupport::TempFolder cards;
     testsupport::ScriptedPlatform scripted;
     std::unique_ptr<Form1> form;
+    testsupport::Controls ui;
 };

@@ -6,15 +6,15 @@
 TEST_F(CardsTest, ThePreviewShowsTheCoreComposition)
 {
     const QString memo = QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。");
-    form->txtQRText->setText(memo);
+    ui.txtQRText->setText(memo);
     const core::CardPictures pictures{page1(), page2(), qr()};
     for (const core::PageChoice choice : {core::PageChoice{1, 0}, core::PageChoice{0, 1}, core::PageChoice{1, 1},
                                           core::PageChoice{0, 0}, core::PageChoice{2, 1}}) {
         SCOPED_TRACE(testing::Message() << choice.page1 << "," << choice.page2);
-        const double keptHeight = form->picPreview->ScaleHeight();
+        const double keptHeight = ui.picPreview->ScaleHeight();
         choosePages(choice.page1, choice.page2);
         EXPECT_TRUE(preview() == core::ComposeCard(pictures, choice, memo, keptHeight));
-        EXPECT_EQ(form->cards.card.Card().Image().constBits(), preview().constBits());
+        EXPECT_EQ(form->ComposedCard().constBits(), preview().constBits());
     }
     QFile::remove(cards.file(Constants::CardQrFile));
     choosePages(1, 1);
@@ -35,7 +35,7 @@ TEST_F(CardsTest, TypingKeepsThePreviewTheCoreCompositionAndReadsNoFile)
         ASSERT_TRUE(QFile::remove(cards.file(name)));
     for (const QString& memo : {QStringLiteral("a"), QStringLiteral("ab"), many, QStringLiteral("短い"), QString()}) {
         SCOPED_TRACE(memo.left(10).toStdString());
-        form->txtQRText->setText(memo);
+        ui.txtQRText->setText(memo);
         EXPECT_TRUE(preview() == core::ComposeCard(pictures, {1, 1}, memo));
         EXPECT_EQ(mark(1), Constants::MarkPresent);
     }

@@ -45,8 +45,8 @@ TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
     choosePages(layout.p1, layout.p2);
 
     ASSERT_EQ(preview().size(), QSize(400, layout.height));
-    EXPECT_EQ(form->picPreview->Height(), layout.height * 15.0);
-    EXPECT_EQ(form->frameIndex[3]->height() * 15, layout.frameTwips);
+    EXPECT_EQ(ui.picPreview->Height(), layout.height * 15.0);
+    EXPECT_EQ(ui.frameIndex[3]->height() * 15, layout.frameTwips);
     const QImage top = layout.p1 == 1 ? page1() : page2();
     EXPECT_EQ(preview().copy(0, 0, 400, 240), top);
     if (layout.page2Row >= 0)
@@ -55,7 +55,7 @@ TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
 
     // The memo, drawn independently at its specified place, must match pixel for pixel.
     const QImage expected =
-        ExpectedMemo(preview().size(), background(), form->txtQRText->Text(), layout.memoRow);
+        ExpectedMemo(preview().size(), background(), ui.txtQRText->Text(), layout.memoRow);
     const QRect memoArea(267, layout.qrRow, 133, 267);
     EXPECT_EQ(preview().copy(memoArea), expected.copy(memoArea));
     EXPECT_FALSE(isBlank(preview().copy(memoArea), background()));
@@ -76,7 +76,7 @@ TEST_F(CardsTest, AMemoLongerThanThePictureShowsTheLinesThatReachIt)
     QString memo;
     for (int i = 0; i < 300; ++i)
         memo += QStringLiteral("%1行目 ギルドメンバー募集中gjpqy\r\n").arg(i);
-    form->txtQRText->setText(memo);
+    ui.txtQRText->setText(memo);
     const QRect memoArea(267, 480, 133, 267);
     EXPECT_EQ(preview().copy(memoArea), ExpectedMemo(preview().size(), background(), memo, 482).copy(memoArea));
     EXPECT_FALSE(isBlank(preview().copy(267, 740, 133, 7), background()));
@@ -97,7 +97,7 @@ TEST_F(CardsTest, NoPageChosenLeavesAnEmptyBoxOfItsStartUpHeight)
 {
     EXPECT_EQ(preview().size(), QSize(400, 99));
     EXPECT_TRUE(isBlank(preview(), background()));
-    EXPECT_EQ(form->frameIndex[3]->height() * 15, 375);
+    EXPECT_EQ(ui.frameIndex[3]->height() * 15, 375);
 }
 
 TEST_F(CardsTest, EarlyStopsKeepTheHeightsAlreadySet)
@@ -106,7 +106,7 @@ TEST_F(CardsTest, EarlyStopsKeepTheHeightsAlreadySet)
     choosePages(0, 0);
     EXPECT_EQ(preview().size(), QSize(400, 747));
     EXPECT_TRUE(isBlank(preview(), background()));
-    EXPECT_EQ(form->frameIndex[3]->height() * 15, 11580);
+    EXPECT_EQ(ui.frameIndex[3]->height() * 15, 11580);
 }
 
 TEST_F(CardsTest, MissingOrBrokenFileLeavesAnEmptyPreviewOfTheChosenSize)
@@ -116,7 +116,7 @@ TEST_F(CardsTest, MissingOrBrokenFileLeavesAnEmptyPreviewOfTheChosenSize)
     choosePages(0, 1);
     EXPECT_EQ(preview().size(), QSize(400, 507));
     EXPECT_TRUE(isBlank(preview(), background()));
-    EXPECT_EQ(form->frameIndex[3]->height() * 15, 375);
+    EXPECT_EQ(ui.frameIndex[3]->height() * 15, 375);
 
     QFile::remove(cards.file(Constants::CardPage1File));
     choosePages(1, 1);
@@ -133,10 +133,10 @@ TEST_F(CardsTest, GreyPageValuesDrawNoQrAndSetNoHeight)
     for (const Case c : {Case{1, 2, true}, Case{2, 1, false}, Case{2, 0, false}, Case{0, 2, false}}) {
         SCOPED_TRACE(testing::Message() << c.p1 << "," << c.p2);
         choosePages(0, 0);  // back to the start-up height
-        form->picPreview->setHeight(11205);
+        ui.picPreview->setHeight(11205);
         choosePages(c.p1, c.p2);
         EXPECT_EQ(preview().size(), QSize(400, 747));
-        EXPECT_EQ(form->frameIndex[3]->height() * 15, 11580);
+        EXPECT_EQ(ui.frameIndex[3]->height() * 15, 11580);
         const QRect besideMemo(0, 0, 270, 240);
         EXPECT_EQ(preview().copy(besideMemo) == page1().copy(besideMemo), c.page1AtTop);
         EXPECT_NE(preview().copy(besideMemo), page2().copy(besideMemo));
@@ -161,19 +161,19 @@ TEST_F(CardsTest, MemoLinesKeepTheirHeightsAndAreCutAtTheEdges)
         return rows;
     };
     choosePages(1, 0);
-    form->txtQRText->setText(QStringLiteral("A"));
+    ui.txtQRText->setText(QStringLiteral("A"));
     const QList<int> one = rowsWithInk();
     ASSERT_FALSE(one.isEmpty());
 
-    form->txtQRText->setText(QStringLiteral("\r\n\r\nA\r\n"));
+    ui.txtQRText->setText(QStringLiteral("\r\n\r\nA\r\n"));
     const QList<int> third = rowsWithInk();
     ASSERT_EQ(third.size(), one.size());
     EXPECT_EQ(third.first(), one.first() + 2 * lineHeight);
 
-    form->txtQRText->setText(QString(200, QChar('W')) + QString(40, QChar('\n')).replace("\n", "\r\nW"));
+    ui.txtQRText->setText(QString(200, QChar('W')) + QString(40, QChar('\n')).replace("\n", "\r\nW"));
     EXPECT_EQ(preview().size(), QSize(400, 507));
 
-    form->txtQRText->setText(QString());
+    ui.txtQRText->setText(QString());
     EXPECT_TRUE(rowsWithInk().isEmpty());
 }
 
@@ -208,17 +208,17 @@ TEST_F(CardsTest, CardLooksTheSameWhateverTheDesktopTheme)
 TEST_F(CardsTest, JapaneseMemoRendersItsOwnGlyphs)
 {
     choosePages(1, 0);
-    form->txtQRText->setText(QStringLiteral("世界樹の迷宮"));
+    ui.txtQRText->setText(QStringLiteral("世界樹の迷宮"));
     const QImage first = preview();
-    form->txtQRText->setText(QStringLiteral("余白にメモを"));
+    ui.txtQRText->setText(QStringLiteral("余白にメモを"));
     EXPECT_NE(first.copy(270, 242, 130, 30), preview().copy(270, 242, 130, 30));
 }
 
 TEST_F(CardsTest, CheckBoxClicksAndMemoEditsRebuildThePreview)
 {
-    form->chkBMPUse[1]->click();
+    ui.chkBMPUse[1]->click();
     EXPECT_EQ(preview().copy(0, 0, 400, 240), page2());
     const QImage before = preview();
-    form->txtQRText->appendPlainText(QStringLiteral("X"));
+    ui.txtQRText->appendPlainText(QStringLiteral("X"));
     EXPECT_NE(preview(), before);
 }

@@ -24,7 +24,7 @@ protected:
         testsupport::SaveBmp(page1(), mount->backing() + QLatin1Char('/') + Constants::CardPage1File);
         testsupport::SaveBmp(page2(), mount->backing() + QLatin1Char('/') + Constants::CardPage2File);
         testsupport::SaveBmp(qr(), mount->backing() + QLatin1Char('/') + Constants::CardQrFile);
-        form->txtSDPATH->setText(mount->point() + QLatin1Char('/'));
+        ui.txtSDPATH->setText(mount->point() + QLatin1Char('/'));
         form->RefreshPreview();
         ASSERT_EQ(mark(1), Constants::MarkPresent);
         live = form->findChild<LiveCards*>();
@@ -40,7 +40,7 @@ TEST_F(HungVolumeTest, ItsCardCountsAsMissingAndComesBackWhenItAnswers)
 {
     mount->stop();
     form->RefreshPreview();
-    EXPECT_EQ(form->cards.model.Folder(), core::SourceState::NotReady);
+    EXPECT_EQ(form->Model().Folder(), core::SourceState::NotReady);
     EXPECT_EQ(mark(0), Constants::MarkMissing);
     EXPECT_EQ(mark(1), Constants::MarkMissing);
     EXPECT_EQ(mark(2), Constants::MarkMissing);
@@ -50,7 +50,7 @@ TEST_F(HungVolumeTest, ItsCardCountsAsMissingAndComesBackWhenItAnswers)
     QElapsedTimer typing;
     typing.start();
     for (const QString& memo : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")})
-        form->txtQRText->setText(memo);
+        ui.txtQRText->setText(memo);
     EXPECT_LT(typing.elapsed(), VolumeCalls::Deadline.count());
 
     mount->resume();
@@ -60,18 +60,18 @@ TEST_F(HungVolumeTest, ItsCardCountsAsMissingAndComesBackWhenItAnswers)
 
 TEST_F(HungVolumeTest, AMountChangeDoesNotWaitOnIt)
 {
-    form->chk3DSSD->setValue(1);
-    ASSERT_GE(form->driveSD->findData(mount->point()), 0);
+    ui.chk3DSSD->setValue(1);
+    ASSERT_GE(ui.driveSD->findData(mount->point()), 0);
     mount->stop();
     QSignalSpy refreshed(live, &LiveCards::Refreshed);
     testsupport::ScratchMount inserted;
     ASSERT_TRUE(inserted.mounted());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->driveSD->findData(inserted.point()) >= 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.driveSD->findData(inserted.point()) >= 0; }, 10000));
     EXPECT_GE(refreshed.count(), 1);
-    EXPECT_EQ(form->driveSD->findData(mount->point()), -1);
+    EXPECT_EQ(ui.driveSD->findData(mount->point()), -1);
 
     mount->resume();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->driveSD->findData(mount->point()) >= 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.driveSD->findData(mount->point()) >= 0; }, 10000));
 }
 
 }

@@ -56,7 +56,7 @@ TEST_F(LiveCardsTest, CardFilesFollowWithoutAClick)
 TEST_F(LiveCardsTest, AFolderThatIsNotThereYetIsNoticedWhenItComes)
 {
     const QString deep = empty.path() + QStringLiteral("/private/Nintendo 3DS/app/ASJJ");
-    form->txtSDPATH->setText(deep + QLatin1Char('/'));
+    ui.txtSDPATH->setText(deep + QLatin1Char('/'));
     form->RefreshPreview();
     ASSERT_EQ(mark(0), Constants::MarkMissing);
 
@@ -95,22 +95,22 @@ TEST_F(LiveCardsTest, AnInsertedCardIsChosenInTheDriveList)
     testsupport::SaveBmp(qr(), game + Constants::CardQrFile);
 
     QList<forms::Volume> mounts{QStringLiteral("/")};
-    form->driveSD->setVolumeLister([&mounts] { return mounts; });
-    form->chk3DSSD->setValue(1);
+    ui.driveSD->setVolumeLister([&mounts] { return mounts; });
+    ui.chk3DSSD->setValue(1);
     ASSERT_EQ(mark(0), Constants::MarkMissing);
 
     mounts << forms::Volume(volume.path() + QLatin1Char('/'));
     live->VolumesChanged();
-    const auto chosen = [&] { return form->driveSD->MountPoint(form->driveSD->ListIndex()); };
+    const auto chosen = [&] { return ui.driveSD->MountPoint(ui.driveSD->ListIndex()); };
     ASSERT_TRUE(EventuallyEqual(chosen, mounts.last().mountPoint));
-    EXPECT_EQ(form->txtSDPATH->text(), game);
+    EXPECT_EQ(ui.txtSDPATH->text(), game);
     EXPECT_EQ(mark(1), Constants::MarkPresent);
     EXPECT_TRUE(previewShowsPage1());
 
     mounts.removeLast();
     live->VolumesChanged();
     ASSERT_TRUE(EventuallyEqual([&] { return mark(0); }, Constants::MarkMissing));
-    EXPECT_EQ(form->driveSD->ListCount(), 1);
+    EXPECT_EQ(ui.driveSD->ListCount(), 1);
 }
 
 // Root reads a folder whatever its mode: while it lives, the whole process (every thread)

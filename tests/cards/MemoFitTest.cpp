@@ -82,25 +82,25 @@ protected:
 TEST_F(MemoNote, TheStatusBarSaysWhileTheMemoDoesNotFit)
 {
     choosePages(1, 1);
-    form->txtQRText->setText(QStringLiteral("短いメモ"));
+    ui.txtQRText->setText(QStringLiteral("短いメモ"));
     EXPECT_EQ(status(), Tag);
 
-    form->txtQRText->setText(lines(40, QStringLiteral("行")));
+    ui.txtQRText->setText(lines(40, QStringLiteral("行")));
     EXPECT_EQ(status(), Note);
     form->Form_Resize();  // the bar shows its last text again
     EXPECT_EQ(status(), Note);
     const QImage cut = preview();
 
-    form->txtQRText->setText(QString(40, QChar(0x3042)));
+    ui.txtQRText->setText(QString(40, QChar(0x3042)));
     EXPECT_EQ(status(), Note);
-    form->txtQRText->setText(QStringLiteral("短いメモ"));
+    ui.txtQRText->setText(QStringLiteral("短いメモ"));
     EXPECT_EQ(status(), Tag);
 
     // Nothing is composed without a page, so nothing is cut; the image itself stays as it was.
-    form->txtQRText->setText(lines(40, QStringLiteral("行")));
+    ui.txtQRText->setText(lines(40, QStringLiteral("行")));
     EXPECT_EQ(preview(), cut);
-    form->chkBMPUse[0]->setValue(0);
-    form->chkBMPUse[1]->setValue(0);
+    ui.chkBMPUse[0]->setValue(0);
+    ui.chkBMPUse[1]->setValue(0);
     EXPECT_EQ(status(), Tag);
 }
 

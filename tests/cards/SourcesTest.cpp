@@ -93,20 +93,20 @@ TEST_F(CardsTest, AllFilesPresentMarkTheFramesAndDrawTheThumbnails)
 {
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(mark(frame), QStringLiteral("○"));
-    EXPECT_EQ(form->frameIndex[1]->title(), QStringLiteral("○：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"));
-    EXPECT_EQ(form->picBMP[0]->Image().size(), QSize(300, 180));
-    EXPECT_EQ(form->picBMP[1]->Image().size(), QSize(300, 180));
-    EXPECT_EQ(form->picBMP[2]->Image().size(), QSize(99, 99));
-    EXPECT_EQ(form->picBMP[2]->Width(), 1485);
+    EXPECT_EQ(ui.frameIndex[1]->title(), QStringLiteral("○：世界樹の迷宮IVのギルドカード画像(画像は縮小表示しています)"));
+    EXPECT_EQ(ui.picBMP[0]->Image().size(), QSize(300, 180));
+    EXPECT_EQ(ui.picBMP[1]->Image().size(), QSize(300, 180));
+    EXPECT_EQ(ui.picBMP[2]->Image().size(), QSize(99, 99));
+    EXPECT_EQ(ui.picBMP[2]->Width(), 1485);
 
     writeQuarters(cards, 1);
     QFile::remove(cards.file(Constants::CardPage2File));
     form->RefreshPreview();
     writeQuarters(cards, 1);
     form->RefreshPreview();
-    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
-    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
-    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 3));
+    expectShows(ui.picBMP[0]->Image(), Quarters(400, 240, 1));
+    expectShows(ui.picBMP[1]->Image(), Quarters(400, 240, 2));
+    expectShows(ui.picBMP[2]->Image(), Quarters(267, 267, 3));
 }
 
 TEST_F(CardsTest, OnlyPage1PresentEmptiesBothPageThumbnails)
@@ -116,10 +116,10 @@ TEST_F(CardsTest, OnlyPage1PresentEmptiesBothPageThumbnails)
     EXPECT_EQ(mark(0), QStringLiteral("○"));
     EXPECT_EQ(mark(1), QStringLiteral("×"));
     EXPECT_EQ(mark(2), QStringLiteral("○"));
-    EXPECT_TRUE(isBlank(form->picBMP[0]->Image(), background()));
-    EXPECT_TRUE(isBlank(form->picBMP[1]->Image(), background()));
-    EXPECT_EQ(form->picBMP[0]->Image().size(), QSize(300, 180));
-    EXPECT_FALSE(isBlank(form->picBMP[2]->Image(), background()));
+    EXPECT_TRUE(isBlank(ui.picBMP[0]->Image(), background()));
+    EXPECT_TRUE(isBlank(ui.picBMP[1]->Image(), background()));
+    EXPECT_EQ(ui.picBMP[0]->Image().size(), QSize(300, 180));
+    EXPECT_FALSE(isBlank(ui.picBMP[2]->Image(), background()));
 }
 
 TEST_F(CardsTest, UnreadableFilesCountAsMissing)
@@ -141,8 +141,8 @@ TEST_F(CardsTest, UnreadableFilesCountAsMissing)
         choosePages(1, 1);
         EXPECT_EQ(mark(1), QStringLiteral("×"));
         EXPECT_EQ(mark(2), QStringLiteral("×"));
-        EXPECT_TRUE(isBlank(form->picBMP[0]->Image(), background()));
-        EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+        EXPECT_TRUE(isBlank(ui.picBMP[0]->Image(), background()));
+        EXPECT_TRUE(isBlank(ui.picBMP[2]->Image(), background()));
         EXPECT_TRUE(isBlank(preview(), background()));
         writeCard(cards);
     }
@@ -168,7 +168,7 @@ TEST_F(CardsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo)
     }
     EXPECT_EQ(mark(1), QStringLiteral("×"));
     EXPECT_EQ(mark(2), QStringLiteral("×"));
-    EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+    EXPECT_TRUE(isBlank(ui.picBMP[2]->Image(), background()));
     EXPECT_TRUE(isBlank(preview(), background()));
 
     // A symlink to a regular file is that file.
@@ -187,10 +187,10 @@ TEST_F(CardsTest, OnlyRegularFilesAreReadAndNothingWaitsOnAFifo)
 
 TEST_F(CardsTest, UnchangedFilesRedrawNoThumbnail)
 {
-    for (forms::PictureBox* box : form->picBMP)
+    for (forms::PictureBox* box : ui.picBMP)
         scribble(box);
     form->RefreshPreview();
-    for (forms::PictureBox* box : form->picBMP)
+    for (forms::PictureBox* box : ui.picBMP)
         EXPECT_EQ(topLeft(box), qRgb(1, 2, 3));
 }
 
@@ -198,16 +198,16 @@ TEST_F(CardsTest, UnchangedFilesRedrawNoThumbnail)
 // off and sets their height: the next refresh fills the changed boxes again.
 TEST_F(CardsTest, ThumbnailsFillBoxesChangedSinceTheyWereDrawn)
 {
-    for (forms::PictureBox* box : form->picBMP)
+    for (forms::PictureBox* box : ui.picBMP)
         box->setBorderStyle(1);
     form->RefreshPreview();
-    for (forms::PictureBox* box : form->picBMP) {
+    for (forms::PictureBox* box : ui.picBMP) {
         box->setBorderStyle(0);
         box->setHeight(2700);
     }
     form->RefreshPreview();
-    EXPECT_EQ(form->picBMP[2]->Image().size(), QSize(99, 99));
-    for (forms::PictureBox* box : form->picBMP) {
+    EXPECT_EQ(ui.picBMP[2]->Image().size(), QSize(99, 99));
+    for (forms::PictureBox* box : ui.picBMP) {
         const QImage& image = box->Image();
         EXPECT_NE(image.pixel(image.width() - 1, image.height() - 1), background());
     }
@@ -218,17 +218,17 @@ TEST_F(CardsTest, ThumbnailsFollowAnotherFolderAndRewrittenFiles)
     TempFolder other;
     writeQuarters(other, 1);
     useFolder(other);
-    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 1));
-    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 2));
-    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 3));
+    expectShows(ui.picBMP[0]->Image(), Quarters(400, 240, 1));
+    expectShows(ui.picBMP[1]->Image(), Quarters(400, 240, 2));
+    expectShows(ui.picBMP[2]->Image(), Quarters(267, 267, 3));
 
     // Same name, same size, new contents: the modification time tells.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     writeQuarters(other, 4);
     form->RefreshPreview();
-    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
-    expectShows(form->picBMP[1]->Image(), Quarters(400, 240, 5));
-    expectShows(form->picBMP[2]->Image(), Quarters(267, 267, 6));
+    expectShows(ui.picBMP[0]->Image(), Quarters(400, 240, 4));
+    expectShows(ui.picBMP[1]->Image(), Quarters(400, 240, 5));
+    expectShows(ui.picBMP[2]->Image(), Quarters(267, 267, 6));
 }
 
 // A page rewritten within the file system's time granularity of its last reading, the same
@@ -244,18 +244,18 @@ TEST_F(CardsTest, ASameSizeRewriteWithItsTimeRestoredShowsEverywhere)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
     form->RefreshPreview();
-    expectShows(form->picBMP[0]->Image(), Quarters(400, 240, 4));
+    expectShows(ui.picBMP[0]->Image(), Quarters(400, 240, 4));
     EXPECT_EQ(preview().copy(0, 0, 400, 240), Quarters(400, 240, 4));
 }
 
 TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
 {
-    form->txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
     form->RefreshPreview();
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(mark(frame), QStringLiteral("×"));
     // Without its trailing separator the folder exists but the file names run into it.
-    form->txtSDPATH->setText(cards.path());
+    ui.txtSDPATH->setText(cards.path());
     form->RefreshPreview();
     EXPECT_EQ(mark(0), QStringLiteral("○"));
     EXPECT_EQ(mark(1), QStringLiteral("×"));
@@ -265,11 +265,11 @@ TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
 TEST_F(CardsTest, SourceModeFollowsTheSdCheckBox)
 {
     for (int value : {0, 2}) {
-        form->chk3DSSD->setValue(value);
-        EXPECT_FALSE(form->driveSD->isEnabled());
-        EXPECT_TRUE(form->txtSDPATH->isEnabled());
-        EXPECT_TRUE(form->cmdSDPATH->isEnabled());
-        EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
+        ui.chk3DSSD->setValue(value);
+        EXPECT_FALSE(ui.driveSD->isEnabled());
+        EXPECT_TRUE(ui.txtSDPATH->isEnabled());
+        EXPECT_TRUE(ui.cmdSDPATH->isEnabled());
+        EXPECT_EQ(ui.txtSDPATH->text(), folderText(cards));
     }
 }
 
@@ -281,41 +281,41 @@ TEST_F(CardsTest, DriveModeReadsTheGameFolderOfTheChosenVolume)
     const QString gameFolder = volume.path() + Constants::SdSubPath;
     for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
         ASSERT_TRUE(QFile::copy(cards.file(name), gameFolder + name));
-    form->driveSD->setVolumeLister([&] { return QList<forms::Volume>{QStringLiteral("/"), volume.path()}; });
-    form->driveSD->setListIndex(1);
-    form->chk3DSSD->setValue(1);
-    EXPECT_TRUE(form->driveSD->isEnabled());
-    EXPECT_FALSE(form->txtSDPATH->isEnabled());
-    EXPECT_FALSE(form->cmdSDPATH->isEnabled());
-    EXPECT_EQ(form->txtSDPATH->text(), gameFolder);
+    ui.driveSD->setVolumeLister([&] { return QList<forms::Volume>{QStringLiteral("/"), volume.path()}; });
+    ui.driveSD->setListIndex(1);
+    ui.chk3DSSD->setValue(1);
+    EXPECT_TRUE(ui.driveSD->isEnabled());
+    EXPECT_FALSE(ui.txtSDPATH->isEnabled());
+    EXPECT_FALSE(ui.cmdSDPATH->isEnabled());
+    EXPECT_EQ(ui.txtSDPATH->text(), gameFolder);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(mark(frame), QStringLiteral("○"));
 
-    form->driveSD->setListIndex(0);
-    EXPECT_EQ(form->txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
+    ui.driveSD->setListIndex(0);
+    EXPECT_EQ(ui.txtSDPATH->text(), QStringLiteral("/private/Nintendo 3DS/app/ASJJ/"));
     EXPECT_EQ(mark(2), QStringLiteral("×"));
-    EXPECT_TRUE(isBlank(form->picBMP[2]->Image(), background()));
+    EXPECT_TRUE(isBlank(ui.picBMP[2]->Image(), background()));
 }
 
 TEST_F(CardsTest, UntickingTheSdCardBoxBringsBackTheUsersFolder)
 {
     choosePages(1, 1);
     TempFolder volume;
-    form->driveSD->setVolumeLister([&] { return QList<forms::Volume>{volume.path()}; });
-    form->chk3DSSD->setValue(1);
-    EXPECT_EQ(form->txtSDPATH->text(), volume.path() + Constants::SdSubPath);
+    ui.driveSD->setVolumeLister([&] { return QList<forms::Volume>{volume.path()}; });
+    ui.chk3DSSD->setValue(1);
+    EXPECT_EQ(ui.txtSDPATH->text(), volume.path() + Constants::SdSubPath);
     EXPECT_EQ(mark(0), QStringLiteral("×"));
-    form->chk3DSSD->setValue(0);
-    EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
+    ui.chk3DSSD->setValue(0);
+    EXPECT_EQ(ui.txtSDPATH->text(), folderText(cards));
     EXPECT_EQ(mark(2), QStringLiteral("○"));
 
     // The folder given since is the one that comes back the next time.
     TempFolder other;
     writeCard(other, 5);
     useFolder(other);
-    form->chk3DSSD->setValue(1);
-    form->chk3DSSD->setValue(2);
-    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
+    ui.chk3DSSD->setValue(1);
+    ui.chk3DSSD->setValue(2);
+    EXPECT_EQ(ui.txtSDPATH->text(), folderText(other));
     EXPECT_EQ(preview().copy(0, 480, 267, 267), qr(5));
 }
 
@@ -349,10 +349,11 @@ TEST(CardSources, FolderModeKeepsTheStoredDrive)
     app.write(QStringLiteral("Mosaiko.ini"), "drivesd=0\r\n3dssdcard=0\r\nsdpath=/cards/\r\n");
     testsupport::ScriptedPlatform scripted;
     Form1 form(scripted.platform, app.exePath());
-    form.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), card.path()}; });
+    const testsupport::Controls ui(form);
+    ui.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), card.path()}; });
     form.Form_Load();
-    EXPECT_EQ(form.driveSD->ListIndex(), 0);
-    EXPECT_EQ(form.txtSDPATH->text(), QStringLiteral("/cards/"));
+    EXPECT_EQ(ui.driveSD->ListIndex(), 0);
+    EXPECT_EQ(ui.txtSDPATH->text(), QStringLiteral("/cards/"));
     form.SaveSettings();
     EXPECT_TRUE(app.read(QStringLiteral("Mosaiko.ini")).contains("\r\ndrivesd=0\r\n"));
 }
@@ -362,8 +363,9 @@ TEST(CardSources, FirstDriveIsTheVolumeOfTheApplicationFolder)
     TempFolder app;
     testsupport::ScriptedPlatform scripted;
     Form1 form(scripted.platform, app.exePath());
+    const testsupport::Controls ui(form);
     const QString volume = QStorageInfo(app.path()).rootPath();
-    EXPECT_EQ(form.driveSD->MountPoint(form.driveSD->ListIndex()), volume);
+    EXPECT_EQ(ui.driveSD->MountPoint(ui.driveSD->ListIndex()), volume);
 }
 
 TEST_F(CardsTest, FolderChoiceOpensWhereItShouldAndTakesAbsoluteFoldersOnly)
@@ -379,23 +381,23 @@ TEST_F(CardsTest, FolderChoiceOpensWhereItShouldAndTakesAbsoluteFoldersOnly)
               QStringLiteral("ギルドカードが存在するフォルダの指定。\r\n"
                              "通常は/media/(ユーザー名)/(SDカード名)/private/Nintendo 3DS/app/ASJJ/"));
     form->cmdSDPATH_Click();  // refused
-    EXPECT_EQ(form->txtSDPATH->text(), folderText(cards));
-    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(cards));
+    EXPECT_EQ(ui.txtSDPATH->text(), folderText(cards));
+    EXPECT_EQ(form->DialogPaths().strFolderDlg, folderText(cards));
 
     form->cmdSDPATH_Click();
-    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
-    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(other));
+    EXPECT_EQ(ui.txtSDPATH->text(), folderText(other));
+    EXPECT_EQ(form->DialogPaths().strFolderDlg, folderText(other));
     form->cmdSDPATH_Click();
     EXPECT_EQ(dialog.startFolders.last(), folderText(other));
 }
 
 TEST_F(CardsTest, FolderDialogFirstOpensAtTheApplicationFolderWhenTheTextIsNoFolder)
 {
-    form->txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
     scripted.folderDialog.answers = {QStringLiteral("/")};
     form->cmdSDPATH_Click();
-    EXPECT_EQ(scripted.folderDialog.startFolders.last(), form->strAppPath);
-    EXPECT_EQ(form->txtSDPATH->text(), QStringLiteral("/"));
+    EXPECT_EQ(scripted.folderDialog.startFolders.last(), form->AppPath());
+    EXPECT_EQ(ui.txtSDPATH->text(), QStringLiteral("/"));
 }
 
 TEST_F(CardsTest, TypedFolderCountsOnEnterOrWhenTheFieldIsLeft)
@@ -408,29 +410,29 @@ TEST_F(CardsTest, TypedFolderCountsOnEnterOrWhenTheFieldIsLeft)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     const auto type = [this](const QString& text) {
-        form->txtSDPATH->setFocus();
-        form->txtSDPATH->selectAll();
-        QTest::keyClick(form->txtSDPATH, Qt::Key_Delete);
+        ui.txtSDPATH->setFocus();
+        ui.txtSDPATH->selectAll();
+        QTest::keyClick(ui.txtSDPATH, Qt::Key_Delete);
         for (const QChar ch : text)
-            QTest::sendKeyEvent(QTest::Click, form->txtSDPATH, Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Click, ui.txtSDPATH, Qt::Key_unknown, QString(ch), {});
     };
 
     type(other.path());
     EXPECT_EQ(preview().copy(0, 0, 400, 240), page1());  // typing alone changes nothing
-    QTest::keyClick(form->txtSDPATH, Qt::Key_Return);
-    EXPECT_EQ(form->txtSDPATH->text(), folderText(other));
+    QTest::keyClick(ui.txtSDPATH, Qt::Key_Return);
+    EXPECT_EQ(ui.txtSDPATH->text(), folderText(other));
     EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(5));
-    EXPECT_EQ(form->dlgPaths.strFolderDlg, folderText(other));
+    EXPECT_EQ(form->DialogPaths().strFolderDlg, folderText(other));
 
     type(folderText(third));
-    form->cmdSDPATH->setFocus();
+    ui.cmdSDPATH->setFocus();
     EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(9));
 
     // A relative or empty folder is refused as the folder dialog refuses it.
     for (const QString& refused : {QStringLiteral("relative/cards"), QString()}) {
         type(refused);
-        QTest::keyClick(form->txtSDPATH, Qt::Key_Return);
-        EXPECT_EQ(form->txtSDPATH->text(), refused);
+        QTest::keyClick(ui.txtSDPATH, Qt::Key_Return);
+        EXPECT_EQ(ui.txtSDPATH->text(), refused);
         EXPECT_EQ(preview().copy(0, 0, 400, 240), page1(9));
         EXPECT_EQ(mark(2), QStringLiteral("○"));
     }
@@ -445,8 +447,9 @@ TEST(CardSources, StartUpPrefersTheVolumeHoldingTheCardOverTheStoredEntry)
     app.write(QStringLiteral("Mosaiko.ini"), "drivesd=0\r\n");
     testsupport::ScriptedPlatform scripted;
     Form1 form(scripted.platform, app.exePath());
-    form.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), {card.path(), "3DS"}}; });
+    const testsupport::Controls ui(form);
+    ui.driveSD->setVolumeLister([&] { return QList<forms::Volume>{empty.path(), {card.path(), "3DS"}}; });
     form.Form_Load();
-    EXPECT_EQ(form.driveSD->ListIndex(), 1);
-    EXPECT_EQ(form.txtSDPATH->text(), card.path() + Constants::SdSubPath);
+    EXPECT_EQ(ui.driveSD->ListIndex(), 1);
+    EXPECT_EQ(ui.txtSDPATH->text(), card.path() + Constants::SdSubPath);
 }

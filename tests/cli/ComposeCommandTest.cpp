@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/Controls.h"
 #include "cli/ComposeCommand.h"
 #include "common/Constants.h"
 #include "forms/MessageBoxes.h"
@@ -184,12 +185,13 @@ TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
     testsupport::ScriptedPlatform scripted;
     {
         Form1 form(scripted.platform, binary);
+        const testsupport::Controls ui(form);
         form.Form_Load();
-        form.chk3DSSD->setValue(0);
-        form.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
-        form.chkBMPUse[0]->setValue(1);
-        form.chkBMPUse[1]->setValue(1);
-        form.txtQRText->setText(Memo);
+        ui.chk3DSSD->setValue(0);
+        ui.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
+        ui.chkBMPUse[0]->setValue(1);
+        ui.chkBMPUse[1]->setValue(1);
+        ui.txtQRText->setText(Memo);
         form.RefreshPreview();
         form.SaveSettings();
         scripted.saveDialog.answers = {out.file(QStringLiteral("window.png"))};

@@ -81,9 +81,9 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
     for (const OpenCase& c : cases) {
         Help h;
         const bool readMe = c.command == &Form1::MENU_HELP_HELP_Click;
-        const QString appPath = h.form->strAppPath;
+        const QString appPath = h.form->AppPath();
         h.opener.answer = c.answer;
-        h.form->lngRet = -7;
+        const qint32 resultBefore = h.form->LastResult();
         (h.form.get()->*c.command)();
         if (c.answer == Opener::RefuseLater) {
             EXPECT_TRUE(h.scripted.messages.shown.empty()) << c.name;
@@ -96,14 +96,14 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
         EXPECT_EQ(h.opener.opened[0], expected) << c.name;
         EXPECT_EQ(h.opener.pointerDuringCall, forms::vbHourglass) << c.name;
         EXPECT_EQ(forms::MousePointer(), forms::vbDefault) << c.name;
-        EXPECT_EQ(h.form->strAppPath, appPath) << c.name;
+        EXPECT_EQ(h.form->AppPath(), appPath) << c.name;
 
         if (c.answer == Opener::Accept)
-            EXPECT_GT(h.form->lngRet, 32) << c.name;
+            EXPECT_GT(h.form->LastResult(), 32) << c.name;
         else if (c.answer == Opener::Refuse || c.answer == Opener::RefuseLater)
-            EXPECT_LE(h.form->lngRet, 32) << c.name;
+            EXPECT_LE(h.form->LastResult(), 32) << c.name;
         else
-            EXPECT_EQ(h.form->lngRet, -7) << c.name << ": a raised failure leaves lngRet alone";
+            EXPECT_EQ(h.form->LastResult(), resultBefore) << c.name << ": a raised failure leaves lngRet alone";
 
         const auto& shown = h.scripted.messages.shown;
         ASSERT_EQ(shown.size(), c.failureShown ? 1u : 0u) << c.name;
@@ -205,6 +205,6 @@ TEST(HelpMenu, VersionBoxShowsTagTwoLineBreaksAndCopyright)
     EXPECT_EQ(box.prompt, Tag + QStringLiteral("\r\n\r\n著作権 (C) 2026 Mosaiko 開発者一同"));
     EXPECT_EQ(box.style, 64);
     EXPECT_EQ(box.title, QStringLiteral("バージョン情報 - Mosaiko"));
-    EXPECT_EQ(h.form->lngRet, 1);
+    EXPECT_EQ(h.form->LastResult(), 1);
     EXPECT_EQ(VersionBoxText(Tag, QString()), Tag + QStringLiteral("\r\n\r\n"));
 }

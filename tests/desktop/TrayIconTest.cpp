@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/Controls.h"
 #include "desktop/AppIcon.h"
 #include "desktop/TrayIcon.h"
 #include "tests/support/Scripted.h"
@@ -22,6 +23,7 @@ struct Started {
     TempFolder folder;
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
+    testsupport::Controls ui{form};
     Started() { form.Form_Load(); }
     void click(int message) { scripted.tray.onMouse(message); }
 };
@@ -132,7 +134,7 @@ TEST(TrayIcon, OtherMessagesChangeNothing)
                         518, 519, forms::WM_MBUTTONUP, 0}) {
         s.click(message);
         EXPECT_TRUE(s.form.isVisible()) << message;
-        EXPECT_FALSE(s.form.MENU_FILE->isVisible()) << message;
+        EXPECT_FALSE(s.ui.MENU_FILE->isVisible()) << message;
     }
 }
 
@@ -173,9 +175,9 @@ TEST(TrayIcon, RightReleasePopsUpTheFileMenuAtThePointer)
     const QPoint pointer(300, 200);
     QCursor::setPos(pointer);
     s.click(forms::WM_RBUTTONUP);
-    ASSERT_TRUE(s.form.MENU_FILE->isVisible());
-    EXPECT_EQ(s.form.MENU_FILE->geometry().topLeft(), pointer);
-    s.form.MENU_FILE->close();
+    ASSERT_TRUE(s.ui.MENU_FILE->isVisible());
+    EXPECT_EQ(s.ui.MENU_FILE->geometry().topLeft(), pointer);
+    s.ui.MENU_FILE->close();
 }
 
 TEST(TrayIcon, ExitFromThePopUpMenuWorksWhileTheWindowIsHidden)
@@ -184,10 +186,10 @@ TEST(TrayIcon, ExitFromThePopUpMenuWorksWhileTheWindowIsHidden)
     s.click(forms::WM_LBUTTONUP);
     ASSERT_FALSE(s.form.isVisible());
     s.click(forms::WM_RBUTTONUP);
-    QMenu* menu = s.form.MENU_FILE;
+    QMenu* menu = s.ui.MENU_FILE;
     ASSERT_TRUE(menu->isVisible());
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(s.form.MENU_FILE_END).center());
-    EXPECT_EQ(s.form.intEndFlag, 0);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(s.ui.MENU_FILE_END).center());
+    EXPECT_EQ(s.form.EndFlag(), 0);
     EXPECT_TRUE(exitAndWait(s.form));
     EXPECT_FALSE(s.scripted.tray.present);
 }

@@ -29,7 +29,7 @@ protected:
 TEST_F(CopyCard, PutsThePixelsOnTheClipboardThatSaveWrites)
 {
     choosePages(1, 1);
-    form->txtQRText->setText(QStringLiteral("メモ\r\n二行目"));
+    ui.txtQRText->setText(QStringLiteral("メモ\r\n二行目"));
     form->MENU_FILE_COPY_Click();
     const QImage copied = clipboardImage();
     ASSERT_EQ(copied.size(), QSize(400, 747));
@@ -89,30 +89,30 @@ TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)
 TEST_F(CopyCard, FileMenuKeys)
 {
     choosePages(1, 0);
-    EXPECT_EQ(form->MENU_FILE_COPY->text(), QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"));
-    EXPECT_EQ(form->MENU_FILE->actions().indexOf(form->MENU_FILE_COPY),
-              form->MENU_FILE->actions().indexOf(form->MENU_FILE_SAVEAS) + 1);
-    EXPECT_EQ(form->MENU_FILE_COPY->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-    EXPECT_EQ(form->MENU_FILE_SAVEAS->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_EQ(form->MENU_FILE_END->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(ui.MENU_FILE_COPY->text(), QStringLiteral("プレビューの画像をクリップボードにコピー(&C)"));
+    EXPECT_EQ(ui.MENU_FILE->actions().indexOf(ui.MENU_FILE_COPY),
+              ui.MENU_FILE->actions().indexOf(ui.MENU_FILE_SAVEAS) + 1);
+    EXPECT_EQ(ui.MENU_FILE_COPY->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    EXPECT_EQ(ui.MENU_FILE_SAVEAS->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(ui.MENU_FILE_END->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->txtQRText->setFocus();
-    form->txtQRText->selectAll();
-    QTest::keyClick(form->txtQRText, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), form->txtQRText->toPlainText());
+    ui.txtQRText->setFocus();
+    ui.txtQRText->selectAll();
+    QTest::keyClick(ui.txtQRText, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), ui.txtQRText->toPlainText());
 
-    QTest::keyClick(form->txtQRText, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(ui.txtQRText, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(testsupport::Eventually([] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }));
-    EXPECT_EQ(clipboardImage(), form->picPreview->Image());
+    EXPECT_EQ(clipboardImage(), ui.picPreview->Image());
 
     scripted.saveDialog.answers.clear();
-    QTest::keyClick(form->txtQRText, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(ui.txtQRText, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(testsupport::EventuallyEqual([&] { return scripted.saveDialog.asked.size(); }, 1u));
 
-    QTest::keyClick(form->txtQRText, Qt::Key_Q, Qt::ControlModifier);
-    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return form->intEndFlag; }, 0));
+    QTest::keyClick(ui.txtQRText, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return form->EndFlag(); }, 0));
     QSignalSpy finished(form.get(), &Form1::UnloadFinished);
     EXPECT_TRUE(form->Unloaded() || finished.wait(2000));
 }

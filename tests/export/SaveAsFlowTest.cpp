@@ -2,6 +2,7 @@
 #include "common/Constants.h"
 #include "export/DibImages.h"
 #include "forms/MousePointer.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/SmallMount.h"
 #include "tests/support/TempFolder.h"
@@ -61,40 +62,41 @@ QImage readImage(const QString& path, const char* format)
 }
 
 // The main window of a program living in a temporary application folder, reading its card
-// files from a folder of their own, with both pages chosen and a known picture in the preview.
+// files from a folder of their own, with both pages chosen: the card it composes is what
+// saving writes out.
 class SaveAs : public ::testing::Test {
 protected:
     SaveAs() : form(scripted.platform, app.exePath())
     {
-        form.strAppPath = app.path() + QLatin1Char('/');
-        form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
-        SaveBmp(PatternImage(400, 240, 1), cards.file(Constants::CardPage1File));
-        SaveBmp(PatternImage(400, 240, 2), cards.file(Constants::CardPage2File));
-        SaveBmp(PatternImage(267, 267, 3), cards.file(Constants::CardQrFile));
-        const QSignalBlocker quiet(form.chk3DSSD);
-        form.chk3DSSD->setValue(0);
-        form.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
-        choosePages(1, 1);
+        writeCards(PatternImage(400, 240, 1), PatternImage(400, 240, 2), PatternImage(267, 267, 3));
+        showCards(ui, 1, 1);
         form.RefreshPreview();
-        paintPreview(747);
+        EXPECT_EQ(form.ComposedCard().size(), QSize(400, 747));
     }
     ~SaveAs() override { EXPECT_EQ(modImgCtl::HeldDibCount(), 0); }
-    void choosePages(int page1, int page2)
+    void writeCards(const QImage& page1, const QImage& page2, const QImage& qr)
     {
-        const QSignalBlocker block1(form.chkBMPUse[0]);
-        const QSignalBlocker block2(form.chkBMPUse[1]);
-        form.chkBMPUse[0]->setValue(page1);
-        form.chkBMPUse[1]->setValue(page2);
+        SaveBmp(page1, cards.file(Constants::CardPage1File));
+        SaveBmp(page2, cards.file(Constants::CardPage2File));
+        SaveBmp(qr, cards.file(Constants::CardQrFile));
     }
-    // The composed card that saving writes out, with a pattern of its own.
-    void paintPreview(int heightPixels)
+    // A window's sources set to the card folder and its pages chosen, without a refresh.
+    void showCards(const testsupport::Controls& controls, int page1, int page2)
     {
-        core::Canvas& card = form.cards.card.Card();
-        card.Resize(QSize(400, heightPixels));
-        card.PaintPicture(PatternImage(400, heightPixels, 3), 0, 0);
-        ASSERT_EQ(card.Image().size(), QSize(400, heightPixels));
+        const QSignalBlocker quiet(controls.chk3DSSD);
+        controls.chk3DSSD->setValue(0);
+        controls.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
+        choosePages(controls, page1, page2);
     }
-    QImage preview() const { return form.cards.card.Card().Image().convertToFormat(QImage::Format_RGB32); }
+    void choosePages(int page1, int page2) { choosePages(ui, page1, page2); }
+    static void choosePages(const testsupport::Controls& controls, int page1, int page2)
+    {
+        const QSignalBlocker block1(controls.chkBMPUse[0]);
+        const QSignalBlocker block2(controls.chkBMPUse[1]);
+        controls.chkBMPUse[0]->setValue(page1);
+        controls.chkBMPUse[1]->setValue(page2);
+    }
+    QImage preview() const { return form.ComposedCard().convertToFormat(QImage::Format_RGB32); }
 
     // Answers for the dialog, in order; the dialog gives "" once they run out.
     void choose(std::initializer_list<QString> names) { scripted.saveDialog.answers = names; }
@@ -128,6 +130,7 @@ protected:
     TempFolder cards;
     ScriptedPlatform scripted;
     Form1 form;
+    testsupport::Controls ui{form};
 };
 
 // What becomes of the card files before the save command.
@@ -149,7 +152,7 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
     const ValidationCase& c = GetParam();
     switch (c.sources) {
     case Sources::FolderGone:
-        form.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+        ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
         break;
     case Sources::PagesGone:
         ASSERT_TRUE(QFile::remove(cards.file(Constants::CardPage1File)));
@@ -162,13 +165,17 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
     case Sources::NeverLookedAt:
         break;
     }
-    choosePages(c.page1, c.page2);
-    if (c.sources == Sources::NeverLookedAt)
-        form.cards.model = core::CardModel();
-    else
+    // Sources never looked at: a window before its first refresh, with the same folder and pages.
+    Form1 notLookedAt(scripted.platform, app.exePath());
+    Form1& window = c.sources == Sources::NeverLookedAt ? notLookedAt : form;
+    if (c.sources == Sources::NeverLookedAt) {
+        showCards(testsupport::Controls(notLookedAt), c.page1, c.page2);
+    } else {
+        choosePages(c.page1, c.page2);
         form.RefreshPreview();
+    }
 
-    form.MENU_FILE_SAVEAS_Click();
+    window.MENU_FILE_SAVEAS_Click();
 
     if (c.warning) {
         ASSERT_EQ(scripted.messages.shown.size(), 1u);
@@ -177,7 +184,7 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
         EXPECT_EQ(scripted.messages.shown[0].style, 48);
         EXPECT_EQ(scripted.messages.shown[0].title, QStringLiteral("Mosaiko"));
         EXPECT_TRUE(scripted.saveDialog.asked.empty());
-        EXPECT_TRUE(form.dlgPaths.strSaveDlg.isEmpty());
+        EXPECT_TRUE(window.DialogPaths().strSaveDlg.isEmpty());
     } else {
         EXPECT_TRUE(scripted.messages.shown.empty());
         EXPECT_EQ(scripted.saveDialog.asked.size(), 1u);
@@ -213,7 +220,7 @@ TEST_F(SaveAs, FirstDialogOpensInTheApplicationFolderAndCancelWritesNothing)
     EXPECT_EQ(asked.filter, QStringLiteral("PNGファイル(*.png)") + QChar(0) + QStringLiteral("*.png") + QChar(0) +
                                 QStringLiteral("全てのファイル(*.*)") + QChar(0) + QStringLiteral("*.*") + QChar(0));
     EXPECT_TRUE(scripted.messages.shown.empty());
-    EXPECT_EQ(form.dlgPaths.strSaveDlg, app.path() + QLatin1Char('/'));
+    EXPECT_EQ(form.DialogPaths().strSaveDlg, app.path() + QLatin1Char('/'));
     EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList());
     expectDefaultPointerThroughout();
 }
@@ -221,25 +228,29 @@ TEST_F(SaveAs, FirstDialogOpensInTheApplicationFolderAndCancelWritesNothing)
 TEST_F(SaveAs, InstalledCopySavesThroughTheUsersFolders)
 {
     testsupport::UserFolders user;
-    form.strAppPath = testsupport::FolderBelowAFile(app);
-    form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
+    Form1 installed(scripted.platform, testsupport::FolderBelowAFile(app) + QStringLiteral("Mosaiko"));
+    showCards(testsupport::Controls(installed), 1, 1);
+    installed.RefreshPreview();
+    const QImage card = installed.ComposedCard().convertToFormat(QImage::Format_RGB32);
     const QString target = user.pictures() + QStringLiteral("/card.png");
     choose({target});
 
-    form.MENU_FILE_SAVEAS_Click();
+    installed.MENU_FILE_SAVEAS_Click();
 
     ASSERT_EQ(scripted.saveDialog.asked.size(), 1u);
     EXPECT_EQ(scripted.saveDialog.asked[0].initialFolder, user.pictures() + QLatin1Char('/'));
     EXPECT_EQ(prompts(), QStringList{withTarget(Saved, target)});
-    EXPECT_EQ(readImage(target, "png"), preview());
-    EXPECT_EQ(readImage(user.runtime() + QStringLiteral("/Mosaiko/~tmp.bmp"), "bmp"), preview());
+    EXPECT_EQ(readImage(target, "png"), card);
+    EXPECT_EQ(readImage(user.runtime() + QStringLiteral("/Mosaiko/~tmp.bmp"), "bmp"), card);
 }
 
 TEST_F(SaveAs, PngIsSavedAndReadsBackAsThePreview)
 {
     for (int height : {747, 507}) {
         SCOPED_TRACE(height);
-        paintPreview(height);
+        choosePages(1, height == 747 ? 1 : 0);
+        form.RefreshPreview();
+        ASSERT_EQ(form.ComposedCard().size(), QSize(400, height));
         scripted.messages.shown.clear();
         const QString target = path(QStringLiteral("card%1.png").arg(height));
         choose({target});
@@ -320,7 +331,7 @@ TEST_F(SaveAs, DotInAFolderNameKeepsTheNameUntilTheBmpQuestionAddsBmp)
     const QString target = path(QStringLiteral("my.cards/card.bmp"));
     EXPECT_EQ(prompts(), (QStringList{BmpQuestion, withTarget(Saved, target)}));
     EXPECT_EQ(readImage(target, "bmp"), preview());
-    EXPECT_EQ(form.dlgPaths.strSaveDlg, path(QStringLiteral("my.cards/")));
+    EXPECT_EQ(form.DialogPaths().strSaveDlg, path(QStringLiteral("my.cards/")));
 }
 
 TEST_F(SaveAs, OverwriteQuestionNoReopensInTheChosenFolderCancelEnds)
@@ -430,7 +441,7 @@ TEST_F(SaveAs, UnwritableFolderGivesTheFormatErrorAndTheDialogAgain)
     EXPECT_EQ(prompts(), (QStringList{failure(PngFailed, png, FileOnThePath), BmpQuestion,
                                       failure(BmpFailed, bmp, FileOnThePath)}));
     EXPECT_EQ(scripted.saveDialog.asked.size(), 3u);
-    EXPECT_EQ(form.dlgPaths.strSaveDlg, path(QStringLiteral("file/")));
+    EXPECT_EQ(form.DialogPaths().strSaveDlg, path(QStringLiteral("file/")));
 }
 
 struct TemporaryCase {
@@ -476,8 +487,8 @@ struct DiskCase {
 
 class SaveAsRefusingDisk : public SaveAs, public ::testing::WithParamInterface<DiskCase> {};
 
-// A flat preview makes a PNG of a few hundred bytes: small enough that its write failing
-// on the full disk would only show when the file is closed.
+// Flat card files make a flat card, whose PNG takes a few hundred bytes: small enough that
+// its write failing on the full disk would only show when the file is closed.
 TEST_P(SaveAsRefusingDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatErrorWithTheReason)
 {
     const DiskCase& c = GetParam();
@@ -491,9 +502,13 @@ TEST_P(SaveAsRefusingDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatErrorWi
         ASSERT_TRUE(disk.makeReadOnly());
     else
         ASSERT_TRUE(disk.full());
-    QImage flat(400, 747, QImage::Format_RGB32);
-    flat.fill(Qt::darkCyan);
-    form.cards.card.Card().PaintPicture(flat, 0, 0);
+    const auto flat = [](QSize size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image;
+    };
+    writeCards(flat({400, 240}), flat({400, 240}), flat({267, 267}));
+    form.RefreshPreview();
     const QString target = path(name);
     choose({target});
     scripted.messages.answers.assign(c.answers.begin(), c.answers.end());

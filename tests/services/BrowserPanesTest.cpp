@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/Controls.h"
 #include "services/BrowserPane.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Scripted.h"
@@ -31,18 +32,14 @@ const QByteArray ExpectedPage =
     "</body>\r\n"
     "</html>\r\n";
 
-// A window whose application folder is set, as start-up has it before the panes.
+// A window in an application folder before its start-up, which knows that folder already.
 struct Window {
     TempFolder folder;
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
-    Window()
-    {
-        form.strAppPath = folder.path() + QLatin1Char('/');
-        form.appPaths = AppPaths::ForProgramFolder(form.strAppPath);
-    }
+    testsupport::Controls ui{form};
     QString pagePath() const { return folder.file(Page); }
-    BrowserPane* pane(int index) { return form.WebIE.at(index); }
+    BrowserPane* pane(int index) { return ui.WebIE().at(index); }
 };
 
 // Whether any part of a pane could show inside the window's client area.
@@ -79,7 +76,7 @@ TEST(BlankPage, AFullDiskLeavesNeitherAnEmptyPageNorDebris)
         w.form.InitBrowserPanes();
     }
     EXPECT_EQ(QDir(w.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
-    EXPECT_EQ(w.form.WebIE.size(), 3u);
+    EXPECT_EQ(w.ui.WebIE().size(), 3u);
 }
 
 TEST(BlankPage, AnUnwritableFolderStillSetsUpThePanes)
@@ -91,7 +88,7 @@ TEST(BlankPage, AnUnwritableFolderStillSetsUpThePanes)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     w.form.InitBrowserPanes();
     EXPECT_FALSE(w.folder.exists(Page));
-    EXPECT_EQ(w.form.WebIE.size(), 3u);
+    EXPECT_EQ(w.ui.WebIE().size(), 3u);
     QFile::setPermissions(w.folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -99,13 +96,13 @@ TEST(BrowserPanes, InitialStateOfPanesAndTimer)
 {
     Window w;
     QSignalSpy pane0Loads(w.pane(0), &BrowserPane::DocumentComplete);
-    w.form.Form1_TimerENDFLAG.start(5);
+    w.ui.Form1_TimerENDFLAG->start(5);
     w.form.InitBrowserPanes();
 
-    EXPECT_FALSE(w.form.Form1_TimerENDFLAG.isActive());
-    EXPECT_EQ(w.form.Form1_TimerENDFLAG.interval(), 100);
+    EXPECT_FALSE(w.ui.Form1_TimerENDFLAG->isActive());
+    EXPECT_EQ(w.ui.Form1_TimerENDFLAG->interval(), 100);
 
-    ASSERT_EQ(w.form.WebIE.size(), 3u);
+    ASSERT_EQ(w.ui.WebIE().size(), 3u);
     BrowserPane* p0 = w.pane(0);
     BrowserPane* p1 = w.pane(1);
     BrowserPane* p99 = w.pane(99);
@@ -173,7 +170,7 @@ TEST(BrowserPanes, NoPaneCanBeSeenInTheShownWindow)
     w.form.Form_Load();
     ASSERT_TRUE(w.form.isVisible());
     EXPECT_TRUE(w.folder.exists(Page));
-    for (const auto& [index, pane] : w.form.WebIE)
+    for (const auto& [index, pane] : w.ui.WebIE())
         EXPECT_FALSE(seen(w.form, pane)) << index;
 }
 
@@ -185,9 +182,9 @@ TEST(BrowserPanes, NoPaneCanBeSeenWhateverSizeStartUpGivesTheWindow)
         // Sizes applied while pane 0 shows, as start-up does with stored geometry.
         w.form.setWidth(width);
         w.form.setHeight(height);
-        w.form.WebIE.at(0)->setVisible(false);
+        w.ui.WebIE().at(0)->setVisible(false);
         w.form.show();
-        for (const auto& [index, pane] : w.form.WebIE)
+        for (const auto& [index, pane] : w.ui.WebIE())
             EXPECT_FALSE(seen(w.form, pane)) << index << " at " << width << "x" << height;
     }
 }

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "tests/support/Controls.h"
 #include "services/Sockets.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
@@ -60,6 +61,7 @@ struct Window {
     TempFolder folder;
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
+    testsupport::Controls ui{form};
     const auto& boxes() const { return scripted.messages.shown; }
 };
 
@@ -125,17 +127,17 @@ TEST(WinSock, StartAndCleanupOnThePosixLayerSucceedSilently)
     PosixSocketLayer posix;
     UsingLayer using_(posix);
     Window w;
-    w.form.WinSockText->Tag = QStringLiteral("busy");
+    w.ui.WinSockText->Tag = QStringLiteral("busy");
     lngSocket = 7;
 
-    EXPECT_TRUE(StartWinSock(w.form));
-    EXPECT_EQ(w.form.WinSockText->Tag, QStringLiteral("0"));
+    EXPECT_TRUE(StartWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
     EXPECT_EQ(lngSocket, -1);
-    EXPECT_TRUE(w.form.WinSockText->isHidden());
+    EXPECT_TRUE(w.ui.WinSockText->isHidden());
 
-    w.form.WinSockText->Tag = QStringLiteral("busy");
-    EXPECT_TRUE(CleanupWinSock(w.form));
-    EXPECT_EQ(w.form.WinSockText->Tag, QStringLiteral("0"));
+    w.ui.WinSockText->Tag = QStringLiteral("busy");
+    EXPECT_TRUE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
     EXPECT_EQ(lngSocket, -1);
     EXPECT_TRUE(w.boxes().empty()) << "closing the handle -1 fails, but the clean-up after it succeeded";
 }
@@ -145,7 +147,7 @@ TEST(WinSock, CleanupWithoutStartReportsNotInitialised)
     PosixSocketLayer posix;
     UsingLayer using_(posix);
     Window w;
-    EXPECT_FALSE(CleanupWinSock(w.form));
+    EXPECT_FALSE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, QStringLiteral("WSAStartup関数を呼び出していないか、失敗しています。"));
     EXPECT_EQ(w.boxes()[0].style, 48);
@@ -158,9 +160,9 @@ TEST(WinSock, FailedStartUpIsReportedByItsLastErrorAndTheRunGoesOn)
     layer.startupError = 10091;
     UsingLayer using_(layer);
     Window w;
-    EXPECT_FALSE(StartWinSock(w.form));
+    EXPECT_FALSE(StartWinSock(*w.ui.WinSockText, w.scripted.messages));
     EXPECT_EQ(lngSocket, -1);
-    EXPECT_EQ(w.form.WinSockText->Tag, QStringLiteral("0"));
+    EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, QStringLiteral("ネットワークサブシステムに通信するための準備ができていない。"));
     EXPECT_EQ(w.boxes()[0].style, 48);
@@ -173,10 +175,10 @@ TEST(WinSock, OnlyTheLastErrorDecidesWhetherABoxIsShown)
     UsingLayer using_(layer);
     Window w;
     layer.lastError = 0;
-    ReportWinSockError(w.form);
+    ReportWinSockError(w.scripted.messages);
     EXPECT_TRUE(w.boxes().empty());
     layer.lastError = 10059;
-    ReportWinSockError(w.form);
+    ReportWinSockError(w.scripted.messages);
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, QStringLiteral("不明なエラー。(10059)"));
 }
@@ -186,9 +188,9 @@ TEST(WinSock, CleanupClosesTheHeldHandleThenCleansUp)
     ScriptedLayer layer;
     UsingLayer using_(layer);
     Window w;
-    StartWinSock(w.form);
+    StartWinSock(*w.ui.WinSockText, w.scripted.messages);
     layer.cleanupError = 10093;
-    EXPECT_FALSE(CleanupWinSock(w.form));
+    EXPECT_FALSE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
     EXPECT_EQ(layer.calls, (QStringList{"WSAStartup(257)", "shutdown(-1,2)", "closesocket(-1)", "WSACleanup"}));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, WinSockErrorText(10093));

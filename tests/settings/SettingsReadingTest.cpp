@@ -49,8 +49,8 @@ TEST(SettingsEncoding, ShiftJisLinesReadBackAsWrittenOnAJapaneseSystem)
     folder.write(Ini, ShiftJis(QStringLiteral("3dssdcard=0\r\nqrtext=ギルド①\tⅰ纊～\\\r\n")) +
                           QStringLiteral("sdpath=/media/カード/\r\n").toUtf8());
     LoadedForm run(folder.exePath());
-    EXPECT_EQ(run.form.txtSDPATH->text(), QStringLiteral("/media/カード/"));
-    EXPECT_EQ(run.form.txtQRText->Text(), memo);
+    EXPECT_EQ(run.ui.txtSDPATH->text(), QStringLiteral("/media/カード/"));
+    EXPECT_EQ(run.ui.txtQRText->Text(), memo);
     Exit(run);
     EXPECT_EQ(WrittenLine(folder, "qrtext="), QStringLiteral("qrtext=ギルド①\tⅰ纊～\\").toUtf8());
     EXPECT_EQ(WrittenLine(folder, "sdpath="), QStringLiteral("sdpath=/media/カード/").toUtf8());
@@ -65,7 +65,7 @@ TEST(SettingsEncoding, TextThatIsNoTextIsWrittenBackAsItStoodUntilChanged)
     folder.write(Ini, file);
     {
         LoadedForm run(folder.exePath());
-        const QString shown = run.form.txtQRText->Text();
+        const QString shown = run.ui.txtQRText->Text();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("メモ"))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(QChar::ReplacementCharacter));
         Exit(run);
@@ -74,7 +74,7 @@ TEST(SettingsEncoding, TextThatIsNoTextIsWrittenBackAsItStoodUntilChanged)
     EXPECT_EQ(WrittenLine(folder, "sdpath="), QByteArray("sdpath=/media/\xff/"));
     {
         LoadedForm run(folder.exePath());
-        run.form.txtQRText->setText(QStringLiteral("新しいメモ"));
+        run.ui.txtQRText->setText(QStringLiteral("新しいメモ"));
         Exit(run);
     }
     EXPECT_EQ(WrittenLine(folder, "qrtext="), QStringLiteral("qrtext=新しいメモ").toUtf8());
@@ -92,7 +92,7 @@ TEST(SettingsReadingCost, EveryLineChangingAControlStillGivesOneRefresh)
     QSignalSpy refreshes(&run.form, &Form1::PreviewRefreshed);
     ASSERT_TRUE(run.form.LoadSettings());
     EXPECT_EQ(refreshes.count(), 1);
-    EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 1);
 }
 
 TEST(SettingsReadingCost, AHugeValueIsCutAtAWholeCharacterAndStillReadsAsUtf8)
@@ -103,8 +103,8 @@ TEST(SettingsReadingCost, AHugeValueIsCutAtAWholeCharacterAndStillReadsAsUtf8)
     LoadedForm run(folder.exePath());
     folder.write(Ini, file);
     ASSERT_TRUE(run.form.LoadSettings());
-    const QString memo = run.form.txtQRText->Text();
+    const QString memo = run.ui.txtQRText->Text();
     EXPECT_EQ(memo.size(), (settings::MaxLineBytes - 7) / 3);
     EXPECT_EQ(memo, QString(memo.size(), QChar(u'あ')));
-    EXPECT_EQ(run.form.chkBMPUse[1]->Value(), 1);
+    EXPECT_EQ(run.ui.chkBMPUse[1]->Value(), 1);
 }

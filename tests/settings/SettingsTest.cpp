@@ -81,17 +81,20 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
     TempFolder folder;
     ProgramRun run(folder.exePath());
     Form1& form = run.form;
+    const testsupport::Controls& ui = run.ui;
+    // logsave is shown by no control: only the file gives it.
+    folder.write(QStringLiteral("Mosaiko.ini"), "logsave=-3\r\n");
+    ASSERT_TRUE(form.LoadSettings());
     form.setLeft(1500);
     form.setTop(750);
     form.setWidth(9000);
     form.setHeight(10995);
-    form.driveSD->setListIndex(0);
-    form.chk3DSSD->setValue(0);
-    form.txtSDPATH->setText(QStringLiteral("/media/カード/"));
-    form.chkBMPUse[0]->setValue(1);
-    form.chkBMPUse[1]->setValue(2);
-    form.txtQRText->setText(QStringLiteral("一行目\r\n二行目 "));
-    form.intLogSave = -3;
+    ui.driveSD->setListIndex(0);
+    ui.chk3DSSD->setValue(0);
+    ui.txtSDPATH->setText(QStringLiteral("/media/カード/"));
+    ui.chkBMPUse[0]->setValue(1);
+    ui.chkBMPUse[1]->setValue(2);
+    ui.txtQRText->setText(QStringLiteral("一行目\r\n二行目 "));
     form.SaveSettings();
     const QByteArray expected = Banner + "\r\n" + QStringLiteral(
         "window_x=1500\r\n"
@@ -123,8 +126,8 @@ TEST(SettingsFile, FirstStartWritesTheDefaultsSilently)
     TempFolder folder;
     ProgramRun run(folder.exePath());
     EXPECT_TRUE(run.scripted.messages.shown.empty());
-    EXPECT_EQ(run.form.lngRet, 1);
-    EXPECT_EQ(run.form.intIniSkip, 0);
+    EXPECT_EQ(run.form.LastResult(), 1);
+    EXPECT_EQ(run.form.IniSkip(), 0);
     const QStringList lines = FileLines(folder);
     ASSERT_EQ(lines.size(), 15);  // fourteen lines and nothing behind the last CR LF
     EXPECT_EQ(lines[3], u"window_w=12700");
@@ -145,34 +148,36 @@ TEST(SettingsFile, RoundTripRestoresTheWindowAndItsChoices)
     {
         ProgramRun first(folder.exePath());
         Form1& form = first.form;
-        lastDrive = form.driveSD->ListCount() - 1;
+        const testsupport::Controls& ui = first.ui;
+        lastDrive = ui.driveSD->ListCount() - 1;
         form.setLeft(1200);
         form.setTop(-4500);  // off the top of the screen: comes back at 0
         form.setWidth(9015);
         form.setHeight(10995);
-        form.driveSD->setListIndex(lastDrive);
-        form.chk3DSSD->setValue(0);
-        form.txtSDPATH->setText(QStringLiteral("/home/ユーザー/カード/"));
-        form.chkBMPUse[0]->setValue(1);
-        form.chkBMPUse[1]->setValue(1);
-        form.txtQRText->setText(memo);
+        ui.driveSD->setListIndex(lastDrive);
+        ui.chk3DSSD->setValue(0);
+        ui.txtSDPATH->setText(QStringLiteral("/home/ユーザー/カード/"));
+        ui.chkBMPUse[0]->setValue(1);
+        ui.chkBMPUse[1]->setValue(1);
+        ui.txtQRText->setText(memo);
         first.exit();
     }
     ProgramRun second(folder.exePath());
     Form1& form = second.form;
+    const testsupport::Controls& ui = second.ui;
     EXPECT_TRUE(second.scripted.messages.shown.empty());
     EXPECT_EQ(form.Left(), 1200);
     EXPECT_EQ(form.Top(), 0);
     EXPECT_EQ(form.Width(), 9015);
     EXPECT_EQ(form.Height(), 10995);
     EXPECT_EQ(form.WindowState(), 0);
-    EXPECT_EQ(form.lngNormalLeft, 1200);
-    EXPECT_EQ(form.driveSD->ListIndex(), lastDrive);
-    EXPECT_EQ(form.chk3DSSD->Value(), 0);
-    EXPECT_EQ(form.txtSDPATH->text(), QStringLiteral("/home/ユーザー/カード/"));
-    EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
-    EXPECT_EQ(form.chkBMPUse[1]->Value(), 1);
-    EXPECT_EQ(form.txtQRText->Text(), memo);
+    EXPECT_EQ(form.NormalBounds().x(), 1200);
+    EXPECT_EQ(ui.driveSD->ListIndex(), lastDrive);
+    EXPECT_EQ(ui.chk3DSSD->Value(), 0);
+    EXPECT_EQ(ui.txtSDPATH->text(), QStringLiteral("/home/ユーザー/カード/"));
+    EXPECT_EQ(ui.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(ui.chkBMPUse[1]->Value(), 1);
+    EXPECT_EQ(ui.txtQRText->Text(), memo);
 }
 
 TEST(SettingsFile, MinimizedWindowComesBackNormalAtItsStartBounds)
@@ -183,8 +188,8 @@ TEST(SettingsFile, MinimizedWindowComesBackNormalAtItsStartBounds)
         ProgramRun first(folder.exePath());
         first.form.setLeft(3000);
         first.form.setWidth(6000);
-        startLeft = first.form.lngNormalLeft;
-        startWidth = first.form.lngNormalWidth;
+        startLeft = first.form.NormalBounds().x();
+        startWidth = first.form.NormalBounds().width();
         ASSERT_TRUE(first.form.setWindowState(1));
         first.exit();
     }
@@ -203,10 +208,10 @@ TEST(SettingsFile, MaximizedFromTheFileKeepsTheGeometryLinesAsNormalBounds)
     {
         ProgramRun first(folder.exePath());
         EXPECT_EQ(first.form.WindowState(), 2);
-        EXPECT_EQ(first.form.lngNormalLeft, 1500);
-        EXPECT_EQ(first.form.lngNormalTop, 750);
-        EXPECT_EQ(first.form.lngNormalWidth, 9000);
-        EXPECT_EQ(first.form.lngNormalHeight, 10995);
+        EXPECT_EQ(first.form.NormalBounds().x(), 1500);
+        EXPECT_EQ(first.form.NormalBounds().y(), 750);
+        EXPECT_EQ(first.form.NormalBounds().width(), 9000);
+        EXPECT_EQ(first.form.NormalBounds().height(), 10995);
         // A fixed size would keep the window from filling the screen.
         EXPECT_GT(first.form.maximumWidth(), first.form.minimumWidth());
         first.exit();
@@ -228,8 +233,22 @@ struct ReadCase {
     const char* name;
     QByteArray file;
     bool succeeds;
-    std::function<void(const Form1&, const ScriptedMessageBoxes&)> check;
+    std::function<void(Form1&, const testsupport::Controls&, const ScriptedMessageBoxes&)> check;
 };
+
+// The logsave line the window writes back: no control shows that value.
+QByteArray WrittenLogSave(Form1& form)
+{
+    form.SaveSettings();
+    QFile file(form.SettingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("logsave="))
+            return line.trimmed();
+    }
+    return {};
+}
 
 QStringList Prompts(const ScriptedMessageBoxes& boxes)
 {
@@ -242,29 +261,29 @@ QStringList Prompts(const ScriptedMessageBoxes& boxes)
     return prompts;
 }
 
-auto Unchanged = [](const Form1& form, const ScriptedMessageBoxes& boxes) {
+auto Unchanged = [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes& boxes) {
     EXPECT_EQ(form.Width(), 12700);
-    EXPECT_EQ(form.chkBMPUse[0]->Value(), 0);
-    EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);
-    EXPECT_EQ(form.chk3DSSD->Value(), 1);
-    EXPECT_EQ(form.txtSDPATH->text(), u"/private/Nintendo 3DS/app/ASJJ/");
-    EXPECT_EQ(form.txtQRText->Text(), DefaultMemo);
-    EXPECT_EQ(form.intLogSave, 1);
+    EXPECT_EQ(ui.chkBMPUse[0]->Value(), 0);
+    EXPECT_EQ(ui.chkBMPUse[1]->Value(), 0);
+    EXPECT_EQ(ui.chk3DSSD->Value(), 1);
+    EXPECT_EQ(ui.txtSDPATH->text(), u"/private/Nintendo 3DS/app/ASJJ/");
+    EXPECT_EQ(ui.txtQRText->Text(), DefaultMemo);
+    EXPECT_EQ(WrittenLogSave(form), "logsave=1");
     EXPECT_TRUE(boxes.shown.empty());
 };
 
 auto Pages = [](int first, int second) {
-    return [first, second](const Form1& form, const ScriptedMessageBoxes&) {
-        EXPECT_EQ(form.chkBMPUse[0]->Value(), first);
-        EXPECT_EQ(form.chkBMPUse[1]->Value(), second);
+    return [first, second](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
+        EXPECT_EQ(ui.chkBMPUse[0]->Value(), first);
+        EXPECT_EQ(ui.chkBMPUse[1]->Value(), second);
     };
 };
 
 const ReadCase ReadCases[] = {
     {"key in any case", Lines({"WINDOW_W=9000", "BmpUse2=1"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
          EXPECT_EQ(form.Width(), 9000);
-         EXPECT_EQ(form.chkBMPUse[1]->Value(), 1);
+         EXPECT_EQ(ui.chkBMPUse[1]->Value(), 1);
      }},
     {"empty values are skipped", Lines({"window_w=", "sdpath=", "qrtext=", "ini=", "bmpuse1="}), true, Unchanged},
     {"unknown keys are skipped", Lines({"bmpuse3=1", "window_z=5", "color=1", "window_w =5", "inifile=1"}), true, Unchanged},
@@ -281,46 +300,46 @@ const ReadCase ReadCases[] = {
     {"window state outside 0..2", Lines({"window_mode=3"}), false, Unchanged},
     {"integer out of range", Lines({"logsave=32768"}), false, Unchanged},
     {"lowest integer", Lines({"logsave=-32768"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) { EXPECT_EQ(form.intLogSave, -32768); }},
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) { EXPECT_EQ(WrittenLogSave(form), "logsave=-32768"); }},
     {"lines before a failure stay applied, lines behind it are not",
      Lines({"bmpuse1=1", "bmpuse2=7", "3dssdcard=0"}), false,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
-         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
-         EXPECT_EQ(form.chk3DSSD->Value(), 1);
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(ui.chkBMPUse[0]->Value(), 1);
+         EXPECT_EQ(ui.chk3DSSD->Value(), 1);
      }},
     {"integers round half to even", Lines({"bmpuse1=1.5", "bmpuse2=2.5", "3dssdcard=0.5"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
-         EXPECT_EQ(form.chkBMPUse[0]->Value(), 2);
-         EXPECT_EQ(form.chkBMPUse[1]->Value(), 2);
-         EXPECT_EQ(form.chk3DSSD->Value(), 0);
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(ui.chkBMPUse[0]->Value(), 2);
+         EXPECT_EQ(ui.chkBMPUse[1]->Value(), 2);
+         EXPECT_EQ(ui.chk3DSSD->Value(), 0);
      }},
     {"lenient numbers", Lines({"window_w= 9 0 0\t0,5", "bmpuse1=&H1", "bmpuse2=x"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
          EXPECT_EQ(form.Width(), 9000);
-         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
-         EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);
+         EXPECT_EQ(ui.chkBMPUse[0]->Value(), 1);
+         EXPECT_EQ(ui.chkBMPUse[1]->Value(), 0);
      }},
     {"the later of two lines wins", Lines({"bmpuse1=1", "bmpuse1=2"}), true, Pages(2, 0)},
     {"a lone LF stays in the line", QByteArray("bmpuse1=1\nbmpuse2=1\r\n"), true, Pages(1, 0)},
     {"a lone CR ends the line", QByteArray("bmpuse1=1\rbmpuse2=1"), true, Pages(1, 1)},
     {"text values are taken untrimmed", Lines({"3dssdcard=0", "sdpath= /media/sd/ ", "qrtext=a\t\tb \t"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
-         EXPECT_EQ(form.txtSDPATH->text(), u" /media/sd/ ");
-         EXPECT_EQ(form.txtQRText->Text(), u"a\r\n\r\nb \r\n");
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
+         EXPECT_EQ(ui.txtSDPATH->text(), u" /media/sd/ ");
+         EXPECT_EQ(ui.txtQRText->Text(), u"a\r\n\r\nb \r\n");
      }},
     {"ini lines show their value", Lines({"ini=abc", "INI\?\?\?=d=e", "ini\?\?=x", "ini=", "bmpuse1=1"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes& boxes) {
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes& boxes) {
          EXPECT_EQ(Prompts(boxes), (QStringList{QStringLiteral("abc"), QStringLiteral("d=e")}));
-         EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
+         EXPECT_EQ(ui.chkBMPUse[0]->Value(), 1);
      }},
     {"window_mode stores the normal bounds",
      Lines({"window_x=1500", "window_y=750", "window_w=9000", "window_h=10995", "window_mode=0", "window_x=3000"}), true,
-     [](const Form1& form, const ScriptedMessageBoxes&) {
+     [](Form1& form, const testsupport::Controls& ui, const ScriptedMessageBoxes&) {
          EXPECT_EQ(form.Left(), 3000);
-         EXPECT_EQ(form.lngNormalLeft, 1500);
-         EXPECT_EQ(form.lngNormalTop, 750);
-         EXPECT_EQ(form.lngNormalWidth, 9000);
-         EXPECT_EQ(form.lngNormalHeight, 10995);
+         EXPECT_EQ(form.NormalBounds().x(), 1500);
+         EXPECT_EQ(form.NormalBounds().y(), 750);
+         EXPECT_EQ(form.NormalBounds().width(), 9000);
+         EXPECT_EQ(form.NormalBounds().height(), 10995);
      }},
 };
 
@@ -335,7 +354,7 @@ TEST(SettingsFile, ReadingRules)
         folder.write(QStringLiteral("Mosaiko.ini"), c.file);
         run.scripted.messages.shown.clear();
         EXPECT_EQ(run.form.LoadSettings(), c.succeeds);
-        c.check(run.form, run.scripted.messages);
+        c.check(run.form, run.ui, run.scripted.messages);
     }
 }
 
@@ -354,9 +373,9 @@ TEST(SettingsFile, ReadingFailsAtOnceOnWhatIsNoReadableFile)
         QFile::remove(ini);
         QDir().rmdir(ini);
         replace();
-        run.form.chkBMPUse[0]->setValue(2);
+        run.ui.chkBMPUse[0]->setValue(2);
         EXPECT_FALSE(run.form.LoadSettings());
-        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 2);
+        EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 2);
     }
 }
 
@@ -370,14 +389,14 @@ TEST(SettingsFile, InstalledCopyKeepsItsFilesInTheUsersFolders)
         ProgramRun run(exe);
         EXPECT_TRUE(run.scripted.messages.shown.empty());
         EXPECT_TRUE(QFile::exists(blankPage));
-        run.form.chkBMPUse[0]->setValue(1);
+        run.ui.chkBMPUse[0]->setValue(1);
         run.exit();
         EXPECT_FALSE(QFile::exists(blankPage));
     }
     EXPECT_TRUE(QFile::exists(user.config() + QStringLiteral("/Mosaiko/Mosaiko.ini")));
     ProgramRun again(exe);
     EXPECT_TRUE(again.scripted.messages.shown.empty());
-    EXPECT_EQ(again.form.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(again.ui.chkBMPUse[0]->Value(), 1);
     EXPECT_EQ(folder.read(QStringLiteral("plain-file")), "x");
 }
 
@@ -389,7 +408,7 @@ TEST(SettingsFile, UnwritableFolderAndConfigFolderWarnTwiceAndWriteNothingAtExit
     ProgramRun run(folder.file(QStringLiteral("plain-file/Mosaiko")));
     EXPECT_EQ(run.settingsMessages(),
               (QStringList{because(WriteError, FileOnThePath), because(SkipWarning, FileOnThePath)}));
-    EXPECT_EQ(run.form.intIniSkip, 1);
+    EXPECT_EQ(run.form.IniSkip(), 1);
     run.exit();
     EXPECT_EQ(run.settingsMessages().size(), 2);
     EXPECT_EQ(folder.read(QStringLiteral("plain-file")), "x");
@@ -414,7 +433,7 @@ TEST(SettingsFile, FailedWriteKeepsThePreviousFileWhole)
     TempFolder folder;
     ProgramRun run(folder.exePath());
     const QByteArray before = folder.read(QStringLiteral("Mosaiko.ini"));
-    run.form.chkBMPUse[0]->setValue(1);
+    run.ui.chkBMPUse[0]->setValue(1);
     // A full disk: no file of this process may grow beyond 40 bytes.
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -466,8 +485,8 @@ TEST(SettingsFile, RefusedWriteAtExitTellsTheSystemsReasonAndKeepsTheFile)
 
         ProgramRun run(testsupport::FolderBelowAFile(folder) + QStringLiteral("Mosaiko"));
         EXPECT_TRUE(run.scripted.messages.shown.empty());
-        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
-        run.form.chkBMPUse[1]->setValue(1);
+        EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 1);
+        run.ui.chkBMPUse[1]->setValue(1);
         run.exit();
 
         EXPECT_EQ(run.settingsMessages(), QStringList{because(WriteError, QString::fromUtf8(c.reason))});
@@ -488,6 +507,7 @@ TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
     const testsupport::LogCapture log;
     ProgramRun run(folder.exePath());
     Form1& form = run.form;
+    const testsupport::Controls& ui = run.ui;
     EXPECT_TRUE(run.scripted.messages.shown.empty());
     // The log names the refused line and its key, never a value.
     const QStringList logged = log.of("mosaiko.files");
@@ -496,12 +516,12 @@ TEST(SettingsFile, ValuesBehindARefusedLineSurviveTheRewrite)
                 !logged[0].contains(QStringLiteral("=40")))
         << logged[0].toStdString();
     EXPECT_EQ(form.Width(), 9000);
-    EXPECT_EQ(form.driveSD->ListIndex(), 0);
-    EXPECT_EQ(form.chk3DSSD->Value(), 0);
-    EXPECT_EQ(form.txtSDPATH->text(), u"/media/sd/");
-    EXPECT_EQ(form.chkBMPUse[0]->Value(), 1);
-    EXPECT_EQ(form.chkBMPUse[1]->Value(), 0);  // 9 would stop the next reading again
-    EXPECT_EQ(form.txtQRText->Text(), u"a\r\nb");
+    EXPECT_EQ(ui.driveSD->ListIndex(), 0);
+    EXPECT_EQ(ui.chk3DSSD->Value(), 0);
+    EXPECT_EQ(ui.txtSDPATH->text(), u"/media/sd/");
+    EXPECT_EQ(ui.chkBMPUse[0]->Value(), 1);
+    EXPECT_EQ(ui.chkBMPUse[1]->Value(), 0);  // 9 would stop the next reading again
+    EXPECT_EQ(ui.txtQRText->Text(), u"a\r\nb");
     const QStringList lines = FileLines(folder);
     EXPECT_EQ(lines.mid(7, 6), (QStringList{QStringLiteral("drivesd=0"), QStringLiteral("3dssdcard=0"),
                                             QStringLiteral("sdpath=/media/sd/"), QStringLiteral("bmpuse1=1"),
@@ -517,11 +537,11 @@ TEST(SettingsFile, LfOnlyFileIsReadLineByLineAndWrittenBackWithCrLf)
         ProgramRun run(folder.exePath());
         EXPECT_TRUE(run.scripted.messages.shown.empty());
         EXPECT_EQ(run.form.Width(), 9000);
-        EXPECT_EQ(run.form.chk3DSSD->Value(), 0);
-        EXPECT_EQ(run.form.txtSDPATH->text(), u"/media/カード/");
-        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
-        EXPECT_EQ(run.form.chkBMPUse[1]->Value(), 2);
-        EXPECT_EQ(run.form.txtQRText->Text(), u"一\r\n二");
+        EXPECT_EQ(run.ui.chk3DSSD->Value(), 0);
+        EXPECT_EQ(run.ui.txtSDPATH->text(), u"/media/カード/");
+        EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 1);
+        EXPECT_EQ(run.ui.chkBMPUse[1]->Value(), 2);
+        EXPECT_EQ(run.ui.txtQRText->Text(), u"一\r\n二");
         run.exit();
     }
     const QStringList lines = FileLines(folder);
@@ -545,9 +565,9 @@ TEST(SettingsFile, FileThatCannotBeReadIsNeverWritten)
     EXPECT_TRUE(logged.contains(ini) && logged.contains(SystemErrorText(EIO))) << log.lines().join(u'\n').toStdString();
     EXPECT_EQ(run.settingsMessages(),
               QStringList{because(SkipWarning, QStringLiteral("入出力エラーが発生しました。"))});
-    EXPECT_EQ(run.form.intIniSkip, 1);
-    EXPECT_EQ(run.form.lngRet, 0);
-    run.form.chkBMPUse[0]->setValue(1);
+    EXPECT_EQ(run.form.IniSkip(), 1);
+    EXPECT_EQ(run.form.LastResult(), 0);
+    run.ui.chkBMPUse[0]->setValue(1);
     run.exit();
     EXPECT_EQ(run.scripted.messages.shown.size(), 1u);
     EXPECT_EQ(QFileInfo(ini).symLinkTarget(), u"/proc/self/mem");
@@ -571,7 +591,7 @@ TEST(SettingsFile, FileTooLargeToBeOneWrittenHereIsNeitherReadNorWritten)
     {
         ProgramRun run(folder.exePath());
         EXPECT_TRUE(run.scripted.messages.shown.empty());
-        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 1);
+        EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 1);
     }
     const QByteArray oneByteMore = FileOfSize("bmpuse1=1\r\n", settings::MaxFileBytes + 1);
     folder.write(QStringLiteral("Mosaiko.ini"), oneByteMore);
@@ -580,9 +600,9 @@ TEST(SettingsFile, FileTooLargeToBeOneWrittenHereIsNeitherReadNorWritten)
         ASSERT_EQ(run.scripted.messages.shown.size(), 1u);
         EXPECT_EQ(run.scripted.messages.shown[0].title, TooLargeTitle);
         EXPECT_EQ(run.scripted.messages.shown[0].style, forms::vbExclamation);
-        EXPECT_EQ(run.form.chkBMPUse[0]->Value(), 0);
-        EXPECT_EQ(run.form.intIniSkip, 1);
-        run.form.chkBMPUse[1]->setValue(1);
+        EXPECT_EQ(run.ui.chkBMPUse[0]->Value(), 0);
+        EXPECT_EQ(run.form.IniSkip(), 1);
+        run.ui.chkBMPUse[1]->setValue(1);
         run.exit();
         EXPECT_EQ(run.scripted.messages.shown.size(), 1u);
     }
@@ -603,7 +623,7 @@ TEST(SettingsFile, TenGigabyteSparseFileIsLeftAsItIs)
     ProgramRun run(folder.exePath());
     ASSERT_EQ(run.scripted.messages.shown.size(), 1u);
     EXPECT_EQ(run.scripted.messages.shown[0].title, TooLargeTitle);
-    run.form.txtQRText->setText(QStringLiteral("edited"));
+    run.ui.txtQRText->setText(QStringLiteral("edited"));
     run.exit();
     const QFileInfo after(ini);
     EXPECT_EQ(after.size(), size);
