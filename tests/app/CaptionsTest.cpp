@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::LoadedForm;
@@ -75,8 +76,12 @@ TEST(Captions, EveryCaptionFitsItsControlInTheInterfaceFont)
     };
     TempFolder otherApp;
     testsupport::ScriptedPlatform scripted;
-    const Form1 notStarted(scripted.platform, otherApp.exePath());
+    Form1 notStarted(scripted.platform, otherApp.exePath());
+    notStarted.resize(f.size());
+    notStarted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notStarted));
     expectCaptionsFit(testsupport::Controls(notStarted));
+    notStarted.hide();
     ui.chk3DSSD->setValue(0);
     for (const TempFolder* source : {&cards, &empty}) {
         ui.txtSDPATH->setText(source->path() + QLatin1Char('/'));

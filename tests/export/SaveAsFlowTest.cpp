@@ -487,7 +487,7 @@ struct DiskCase {
 
 class SaveAsRefusingDisk : public SaveAs, public ::testing::WithParamInterface<DiskCase> {};
 
-// Flat card files make a flat card, whose PNG takes a few hundred bytes: small enough that
+// Flat card files make a flat card, whose PNG takes a few kilobytes: small enough that
 // its write failing on the full disk would only show when the file is closed.
 TEST_P(SaveAsRefusingDisk, KeepsTheOldFileLeavesNoDebrisAndShowsTheFormatErrorWithTheReason)
 {
