@@ -1,7 +1,6 @@
 #include "app/Form1.h"
 
 #include "app/SingleInstance.h"
-#include "app/WindowPlacement.h"
 #include "cards/CardDrop.h"
 #include "cards/LiveCards.h"
 #include "cards/MemoFit.h"

@@ -1,7 +1,7 @@
 #include "app/Form1.h"
-#include "tests/support/Controls.h"
 #include "common/Constants.h"
 #include "desktop/StatusBar.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/Version.h"

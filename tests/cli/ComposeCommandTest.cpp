@@ -1,8 +1,8 @@
 #include "app/Form1.h"
-#include "tests/support/Controls.h"
 #include "cli/ComposeCommand.h"
 #include "common/Constants.h"
 #include "forms/MessageBoxes.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 

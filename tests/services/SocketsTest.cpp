@@ -1,6 +1,6 @@
 #include "app/Form1.h"
-#include "tests/support/Controls.h"
 #include "services/Sockets.h"
+#include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"
 
