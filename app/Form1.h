@@ -167,7 +167,8 @@ private:
     QPlainTextEdit* txtLOG = nullptr;
     forms::TextBox* WinSockText = nullptr;
     std::map<int, services::BrowserPane*> WebIE;
-    // A child of the window, as the other controls are, though it lives and dies with it.
+    // A child of the window like the other controls, found by its name as they are; being a
+    // member, it goes before the window does.
     QTimer Form1_TimerENDFLAG{this};
 
     QMenu* MENU_FILE = nullptr;
