@@ -21,8 +21,8 @@ namespace {
 //   costs about as much as the first pass on such pictures, packs them up to a fifth tighter.
 // - Smooth shading (gradients): rows of small differences that vary from pixel to pixel
 //   offer the matcher many short candidates, and level 6 gives up before the long ones.
-//   Where such rows make a quarter of the picture, about one card page, level 7 packs 5 to
-//   13 % tighter. Cards of panels and text have a sixth or less and pay nothing.
+//   Where such rows make a quarter of the picture, about one card page, level 7 packs 4 to
+//   13 % tighter. Cards of panels and text have under a fifth and pay nothing.
 // - Pictures that hardly pack (noise, fine texture; to more than an 8th of their filtered
 //   bytes): zlib's own tuning for filtered image data, which drops short matches, wins there
 //   by up to 2 % and no level of libdeflate's fast matcher reaches it. They are packed with
