@@ -21,16 +21,22 @@ struct CardScene {
     }
     QString folder() const { return dir.path() + QLatin1Char('/'); }
 
-    // A window of its own, which has read nothing yet.
+    // A window of its own, which has read nothing yet: its boxes are set without a refresh.
     void renew()
     {
         form.reset();
         form = std::make_unique<Form1>(platform.platform(), dir.path() + QStringLiteral("/Mosaiko"));
-        control<forms::CheckBox>("chk3DSSD")->setValue(0);
+        auto* sdCard = control<forms::CheckBox>("chk3DSSD");
+        auto* page1 = control<forms::CheckBox>("chkBMPUse", 0);
+        auto* page2 = control<forms::CheckBox>("chkBMPUse", 1);
+        const QSignalBlocker quiet0(sdCard);
+        const QSignalBlocker quiet1(page1);
+        const QSignalBlocker quiet2(page2);
+        sdCard->setValue(0);
         control<forms::TextBox>("txtSDPATH")->setText(folder());
         control<forms::MultiLineTextBox>("txtQRText")->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
-        control<forms::CheckBox>("chkBMPUse", 0)->setValue(1);
-        control<forms::CheckBox>("chkBMPUse", 1)->setValue(1);
+        page1->setValue(1);
+        page2->setValue(1);
     }
 
     // A control of the window by its name, and its index in a control array.
