@@ -9,10 +9,7 @@ namespace {
 
 // The four 8-bit channels of a pixel in four 16-bit lanes (B, R, G, A from the lowest), so
 // that one addition or small multiplication works on all four at once.
-std::uint64_t Lanes(std::uint32_t pixel)
-{
-    return (pixel & 0x00ff00ffU) | (std::uint64_t(pixel & 0xff00ff00U) << 24);
-}
+std::uint64_t Lanes(std::uint32_t pixel) { return (pixel & 0x00ff00ffU) | (std::uint64_t(pixel & 0xff00ff00U) << 24); }
 
 // Lanes that hold 16 times a channel's average, rounded back into a pixel.
 std::uint32_t Pixel(std::uint64_t sixteenfold)

@@ -86,12 +86,8 @@ TEST(AreaAverage, OtherShrinkingIsQtsSmoothScale)
         QImage picture;
         QSize size;
     } cases[] = {
-        {Pattern(267, 267, 1), {99, 99}},
-        {Pattern(401, 241, 2), {300, 180}},
-        {Pattern(30, 20, 2), {15, 10}},
-        {Pattern(400, 240, 4), {300, 181}},
-        {Pattern(30, 20, 3), {40, 10}},
-        {rgb888, {30, 18}},
+        {Pattern(267, 267, 1), {99, 99}},   {Pattern(401, 241, 2), {300, 180}}, {Pattern(30, 20, 2), {15, 10}},
+        {Pattern(400, 240, 4), {300, 181}}, {Pattern(30, 20, 3), {40, 10}},     {rgb888, {30, 18}},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(core::AreaAveraged(c.picture, c.size) ==
