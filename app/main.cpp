@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
 #include "cli/ComposeCommand.h"
+#include "forms/DeferredIcons.h"
 #include "forms/Localization.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(MOSAIKO_APP_ID));
     forms::UseJapaneseInterface(app);
+    forms::DeferStandardIcons();
     // The window may be hidden to the tray; only the unload ends the program.
     app.setQuitOnLastWindowClosed(false);
     forms::QtPlatform platform;
