@@ -72,6 +72,10 @@ public:
 
 }
 
-void DeferStandardIcons() { QApplication::setStyle(new DeferredIconStyle); }
+void DeferStandardIcons()
+{
+    // A new instance of the style in use, so that one chosen with -style or by the desktop stays.
+    QApplication::setStyle(new DeferredIconStyle(QApplication::style()->name()));
+}
 
 }
