@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <functional>
@@ -61,11 +62,12 @@ public:
     {
         // Only what the call names is kept: the option and widget may be gone when it is read.
         const bool rightToLeft = (option ? option->direction : QGuiApplication::layoutDirection()) == Qt::RightToLeft;
-        QStyle* base = baseStyle();
+        // A style set in place of this one takes this one's base with it.
+        QPointer<QStyle> base = baseStyle();
         return QIcon(new DeferredIconEngine([base, which, rightToLeft] {
             QStyleOption direction;
             direction.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
-            return base->standardIcon(which, &direction, nullptr);
+            return (base ? base.data() : QApplication::style())->standardIcon(which, &direction, nullptr);
         }));
     }
 };

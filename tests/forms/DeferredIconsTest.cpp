@@ -31,7 +31,10 @@ TEST(DeferredIcons, StandardIconsAreTheStylesOwn)
         deferred << Drawn(QApplication::style()->standardIcon(icon), {16, 16});
         deferred << Drawn(QApplication::style()->standardIcon(icon, &rightToLeft), {16, 16});
     }
+    // One not read before the style is replaced is read from the style then in use.
+    const QIcon late = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     QApplication::setStyle(styleName);
+    EXPECT_TRUE(Drawn(late, {16, 16}) == expected[2]);
 
     ASSERT_EQ(deferred.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
