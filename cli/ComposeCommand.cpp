@@ -9,7 +9,7 @@
 #include "core/Composer.h"
 #include "export/PngEncoder.h"
 #include "export/SaveRules.h"
-#include "forms/DriveListBox.h"
+#include "forms/MountedVolumes.h"
 #include "settings/SettingsFile.h"
 
 #include <QBuffer>
