@@ -8,8 +8,14 @@ configure_file(${CMAKE_SOURCE_DIR}/desktop/${MOSAIKO_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/generated/${MOSAIKO_APP_ID}.metainfo.xml @ONLY)
 
 # The window's library is the program's own, in a private folder that the program finds
-# from where it is itself.
-set(MOSAIKO_PRIVATE_LIBDIR lib/mosaiko)
+# from where it is itself. Under the architecture's folder, as Debian keeps private
+# libraries: the package then needs no ldconfig call, which a library straight under lib/
+# would bring.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(MOSAIKO_PRIVATE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/mosaiko)
+else()
+  set(MOSAIKO_PRIVATE_LIBDIR lib/mosaiko)
+endif()
 set_target_properties(Mosaiko PROPERTIES INSTALL_RPATH "\$ORIGIN/../${MOSAIKO_PRIVATE_LIBDIR}")
 install(TARGETS Mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_PRIVATE_LIBDIR})

@@ -36,7 +36,7 @@ app=$USER_HOME/app
 ini=$app/Mosaiko.ini
 as_user mkdir -p "$app" "$USER_HOME/.run"
 chmod 0700 "$USER_HOME/.run"
-cp "$E2E_PROGRAM" "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$app/"
+cp "$E2E_PROGRAM" "$E2E_WINDOW_LIBRARY" "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$app/"
 chown "$USER_NAME:" "$app"/*
 
 e2e_start_x
