@@ -18,10 +18,10 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStringDecoder>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <memory>
 #include <optional>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -287,10 +287,12 @@ void ReserveWorkingMemory()
     void* block = std::malloc(WorkingMemory);
     if (!block)
         return;
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    void* pages = block;
+    std::size_t length = WorkingMemory;
     // Where the kernel cannot populate, the pages come one fault at a time as before.
-    madvise(reinterpret_cast<void*>(start), WorkingMemory - 2 * page, MADV_POPULATE_WRITE);
+    if (std::align(page, page, pages, length))
+        madvise(pages, length / page * page, MADV_POPULATE_WRITE);
     std::free(block);
 }
 
