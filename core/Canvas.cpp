@@ -4,7 +4,10 @@
 #include "core/Twips.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstring>
 
@@ -118,19 +121,65 @@ void Canvas::copyRows(const QImage& picture, QPoint at)
 
 void Canvas::Print(const QString& line)
 {
+    printLine(line, nullptr);
+}
+
+void Canvas::Print(const QString& line, const QRect& clip)
+{
+    printLine(line, &clip);
+}
+
+bool Canvas::belowBuffer(int lineHeight) const
+{
+    return TwipsToPixels(CurrentY) > m_image.height() + lineHeight;
+}
+
+void Canvas::printLine(const QString& line, const QRect* clip)
+{
     const QFont font = CardFont();
     const QFontMetrics metrics(font);
-    // A line that starts more than a line's height below the buffer leaves no ink in it;
-    // skipping it spares shaping the thousands of lines of a pasted text on every key.
-    const bool belowBuffer = TwipsToPixels(CurrentY) > m_image.height() + metrics.height();
-    if (!line.isEmpty() && !belowBuffer && !m_image.isNull()) {
+    // Skipping the lines below the buffer spares shaping the thousands of lines of a
+    // pasted text on every key.
+    if (!line.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
         QPainter painter(&m_image);
+        if (clip)
+            painter.setClipRect(*clip);
         painter.setFont(font);
         painter.setPen(CardForeColor);
         painter.drawText(QPointF(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent()), line);
     }
     CurrentX = 0;
     CurrentY += PixelsToTwips(metrics.height());
+}
+
+QRect Canvas::PrintArea(const QString& line) const
+{
+    const QFont font = CardFont();
+    const QFontMetrics metrics(font);
+    if (line.isEmpty() || belowBuffer(metrics.height()) || m_image.isNull())
+        return {};
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine textLine = layout.createLine();
+    layout.endLayout();
+    QRectF ink;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont rawFont = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            ink |= rawFont.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    if (ink.isEmpty())
+        return {};
+    // The layout puts the baseline at its own ascent, which may be fractional; Print puts
+    // it at the metrics' whole ascent below the text position.
+    const QPointF origin(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent() - textLine.ascent());
+    return ink.translated(origin).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(m_image.rect());
 }
 
 }

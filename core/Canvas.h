@@ -28,11 +28,20 @@ public:
     double CurrentY = 0;
     // Prints one line at the text position; x returns to 0 and y moves down one line height.
     void Print(const QString& line);
+    // The same, changing only the pixels inside clip: they come out as the whole line gives them.
+    void Print(const QString& line, const QRect& clip);
+    // The pixels that printing the line at the text position can change, a pixel to spare
+    // on every side: the shaped glyphs' own boxes, which stacked marks take beyond the
+    // line's height. Empty where the line leaves no ink in the buffer.
+    QRect PrintArea(const QString& line) const;
 
     const QImage& Image() const { return m_image; }
 
 private:
     void fillBackground();
+    void printLine(const QString& line, const QRect* clip);
+    // A line that starts more than a line's height below the buffer leaves no ink in it.
+    bool belowBuffer(int lineHeight) const;
     // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
     void copyRows(const QImage& picture, QPoint at);
 
