@@ -121,29 +121,12 @@ void Canvas::copyRows(const QImage& picture, QPoint at)
 
 void Canvas::Print(const QString& line)
 {
-    printLine(line, nullptr);
-}
-
-void Canvas::Print(const QString& line, const QRect& clip)
-{
-    printLine(line, &clip);
-}
-
-bool Canvas::belowBuffer(int lineHeight) const
-{
-    return TwipsToPixels(CurrentY) > m_image.height() + lineHeight;
-}
-
-void Canvas::printLine(const QString& line, const QRect* clip)
-{
     const QFont font = CardFont();
     const QFontMetrics metrics(font);
     // Skipping the lines below the buffer spares shaping the thousands of lines of a
     // pasted text on every key.
     if (!line.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
         QPainter painter(&m_image);
-        if (clip)
-            painter.setClipRect(*clip);
         painter.setFont(font);
         painter.setPen(CardForeColor);
         painter.drawText(QPointF(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent()), line);
@@ -152,34 +135,101 @@ void Canvas::printLine(const QString& line, const QRect* clip)
     CurrentY += PixelsToTwips(metrics.height());
 }
 
-QRect Canvas::PrintArea(const QString& line) const
+bool Canvas::belowBuffer(int lineHeight) const
+{
+    return TwipsToPixels(CurrentY) > m_image.height() + lineHeight;
+}
+
+// The layout draws the glyphs drawText draws, at the same places; only where text runs right
+// to left does it place them otherwise.
+void Canvas::Print(const ShapedLine& line, const QRect& clip)
 {
     const QFont font = CardFont();
     const QFontMetrics metrics(font);
-    if (line.isEmpty() || belowBuffer(metrics.height()) || m_image.isNull())
+    if (!line.m_ink.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
+        QPainter painter(&m_image);
+        painter.setClipRect(clip);
+        painter.setFont(font);
+        painter.setPen(CardForeColor);
+        const QPoint at(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY));
+        if (line.m_rightToLeft)
+            painter.drawText(QPointF(at.x(), at.y() + metrics.ascent()), line.m_text);
+        else
+            line.m_layout->draw(&painter, QPointF(at.x(), at.y() + metrics.ascent() - line.m_ascent));
+    }
+    CurrentX = 0;
+    CurrentY += PixelsToTwips(metrics.height());
+}
+
+bool Canvas::BelowBuffer() const
+{
+    return belowBuffer(QFontMetrics(CardFont()).height());
+}
+
+QRect Canvas::PrintArea(const ShapedLine& line) const
+{
+    if (BelowBuffer() || m_image.isNull())
         return {};
-    QTextLayout layout(line, font);
+    return line.Ink().translated(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY)).intersected(m_image.rect());
+}
+
+namespace {
+bool RunsRightToLeft(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+}
+
+ShapedLine::ShapedLine(const QString& text)
+    : m_text(text), m_layout(std::make_unique<QTextLayout>(text, CardFont())), m_rightToLeft(RunsRightToLeft(text))
+{
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine textLine = layout.createLine();
-    layout.endLayout();
+    m_layout->setTextOption(option);
+    m_layout->beginLayout();
+    const QTextLine line = m_layout->createLine();
+    m_layout->endLayout();
+    m_ascent = line.ascent();
     QRectF ink;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont rawFont = run.rawFont();
+    for (const QGlyphRun& run : m_layout->glyphRuns()) {
+        const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i)
-            ink |= rawFont.boundingRect(glyphs[i]).translated(positions[i]);
+            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
     }
     if (ink.isEmpty())
-        return {};
+        return;
     // The layout puts the baseline at its own ascent, which may be fractional; Print puts
-    // it at the metrics' whole ascent below the text position.
-    const QPointF origin(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY) + metrics.ascent() - textLine.ascent());
-    return ink.translated(origin).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(m_image.rect());
+    // it at the metrics' whole ascent below the line's top.
+    m_ink = ink.translated(0, QFontMetrics(CardFont()).ascent() - m_ascent).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (m_rightToLeft) {
+        constexpr int Far = 1 << 24;
+        m_ink.setCoords(-Far, m_ink.top(), Far, m_ink.bottom());
+    }
 }
+
+ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;
+ShapedLine& ShapedLine::operator=(ShapedLine&&) noexcept = default;
+ShapedLine::~ShapedLine() = default;
 
 }

@@ -129,11 +129,23 @@ bool CardComposition::Compose(const CardPictures& pictures, PageChoice choice, c
     const QStringList lines = MemoLines(memo);
     m_lines.reserve(size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        m_lines.push_back(placeLine(i, lines[i]));
         moveToLine(i);
-        m_lines.push_back({lines[i], m_card.PrintArea(lines[i])});
         m_card.Print(lines[i]);
     }
     return true;
+}
+
+CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const QString& text)
+{
+    PrintedLine line{text, std::nullopt, {}};
+    moveToLine(index);
+    // An empty line, or one below the card, leaves no ink and needs no shaping.
+    if (text.isEmpty() || m_card.BelowBuffer())
+        return line;
+    line.shaped.emplace(text);
+    line.area = m_card.PrintArea(*line.shaped);
+    return line;
 }
 
 // A line whose text is the same at the same place printed the same pixels; the others'
@@ -154,8 +166,7 @@ QRect CardComposition::SetMemo(const QString& memo)
                 lines.push_back(std::move(m_lines[size_t(i)]));
                 continue;
             }
-            moveToLine(i);
-            lines.push_back({texts[i], m_card.PrintArea(texts[i])});
+            lines.push_back(placeLine(i, texts[i]));
             changed |= lines.back().area;
         }
         if (hadLine)
@@ -169,7 +180,7 @@ QRect CardComposition::SetMemo(const QString& memo)
         if (!m_lines[i].area.intersects(changed))
             continue;
         moveToLine(qsizetype(i));
-        m_card.Print(m_lines[i].text, changed);
+        m_card.Print(*m_lines[i].shaped, changed);
     }
     return changed;
 }

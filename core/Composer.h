@@ -64,13 +64,17 @@ public:
     QRect SetMemo(const QString& memo);
 
 private:
-    // A memo line with the pixels that printing it can have changed.
+    // A memo line, shaped where it can leave ink in the card, with the pixels that printing
+    // it can have changed.
     struct PrintedLine {
         QString text;
+        std::optional<ShapedLine> shaped;
         QRect area;
     };
     // Puts the text position at the start of the memo's line of that index.
     void moveToLine(qsizetype index);
+    // The line of that index, shaped where it can leave ink, and its area.
+    PrintedLine placeLine(qsizetype index, const QString& text);
 
     Canvas m_card;
     PageChoice m_choice;
