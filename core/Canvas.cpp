@@ -166,11 +166,11 @@ bool Canvas::BelowBuffer() const
     return belowBuffer(QFontMetrics(CardFont()).height());
 }
 
-QRect Canvas::PrintArea(const ShapedLine& line) const
+QRect Canvas::PrintArea(const QRect& lineInk) const
 {
     if (BelowBuffer() || m_image.isNull())
         return {};
-    return line.Ink().translated(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY)).intersected(m_image.rect());
+    return lineInk.translated(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY)).intersected(m_image.rect());
 }
 
 namespace {
@@ -209,23 +209,44 @@ ShapedLine::ShapedLine(const QString& text)
     const QTextLine line = m_layout->createLine();
     m_layout->endLayout();
     m_ascent = line.ascent();
-    QRectF ink;
+    // The layout puts the baseline at its own ascent, which may be fractional; Print puts
+    // it at the metrics' whole ascent below the line's top.
+    const QPointF baseline(0, QFontMetrics(CardFont()).ascent() - m_ascent);
     for (const QGlyphRun& run : m_layout->glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = positions[i] + baseline;
+            const QRectF ink = font.boundingRect(glyphs[i]).translated(at);
+            const QRect box = ink.isEmpty() ? QRect() : ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+            m_glyphs.push_back({font, glyphs[i], at, box});
+            m_ink |= box;
+        }
     }
-    if (ink.isEmpty())
-        return;
-    // The layout puts the baseline at its own ascent, which may be fractional; Print puts
-    // it at the metrics' whole ascent below the line's top.
-    m_ink = ink.translated(0, QFontMetrics(CardFont()).ascent() - m_ascent).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (m_rightToLeft) {
+    if (m_rightToLeft && !m_ink.isEmpty()) {
         constexpr int Far = 1 << 24;
         m_ink.setCoords(-Far, m_ink.top(), Far, m_ink.bottom());
     }
+}
+
+QRect ShapedLine::InkChangedFrom(const ShapedLine& before) const
+{
+    if (m_rightToLeft || before.m_rightToLeft)
+        return m_ink | before.m_ink;
+    QRect changed;
+    const size_t count = std::max(m_glyphs.size(), before.m_glyphs.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph* now = i < m_glyphs.size() ? &m_glyphs[i] : nullptr;
+        const Glyph* was = i < before.m_glyphs.size() ? &before.m_glyphs[i] : nullptr;
+        if (now && was && now->index == was->index && now->position == was->position && now->font == was->font)
+            continue;
+        if (now)
+            changed |= now->box;
+        if (was)
+            changed |= was->box;
+    }
+    return changed;
 }
 
 ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;

@@ -1,9 +1,12 @@
 #pragma once
 #include <QImage>
 #include <QSize>
+#include <QPointF>
+#include <QRawFont>
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QTextLayout;
 
@@ -23,13 +26,25 @@ public:
     // it leaves no ink. Text that runs right to left may be placed otherwise by Print, so
     // its ink takes whole rows.
     QRect Ink() const { return m_ink; }
+    // The part of Ink() in which this line's pixels and those of the line before, printed at
+    // the same place, can differ: the boxes of the glyphs that are not the same glyph of the
+    // same font at the same place in both (a key changes a few glyphs of a line).
+    QRect InkChangedFrom(const ShapedLine& before) const;
 
 private:
     friend class Canvas;
+    struct Glyph {
+        QRawFont font;
+        quint32 index = 0;
+        QPointF position;
+        QRect box;
+    };
+
     QString m_text;
     std::unique_ptr<QTextLayout> m_layout;
     qreal m_ascent = 0;
     bool m_rightToLeft = false;
+    std::vector<Glyph> m_glyphs;
     QRect m_ink;
 };
 
@@ -59,9 +74,9 @@ public:
     // The same for a line shaped before, changing only the pixels inside clip: they come out
     // as printing the whole line gives them.
     void Print(const ShapedLine& line, const QRect& clip);
-    // The pixels that printing the line at the text position can change; empty where it
-    // leaves no ink in the buffer.
-    QRect PrintArea(const ShapedLine& line) const;
+    // The pixels of the buffer that a line's ink (ShapedLine::Ink and the like) covers when
+    // the line is printed at the text position; empty where it leaves no ink in the buffer.
+    QRect PrintArea(const QRect& lineInk) const;
     // True while the text position lies more than a line's height below the buffer: a line
     // printed there leaves no ink in it.
     bool BelowBuffer() const;

@@ -144,7 +144,7 @@ CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const Q
     if (text.isEmpty() || m_card.BelowBuffer())
         return line;
     line.shaped.emplace(text);
-    line.area = m_card.PrintArea(*line.shaped);
+    line.area = m_card.PrintArea(line.shaped->Ink());
     return line;
 }
 
@@ -162,12 +162,18 @@ QRect CardComposition::SetMemo(const QString& memo)
     for (qsizetype i = 0; i < std::max(texts.size(), qsizetype(m_lines.size())); ++i) {
         const bool hadLine = i < qsizetype(m_lines.size());
         if (i < texts.size()) {
-            if (hadLine && m_lines[size_t(i)].text == texts[i]) {
-                lines.push_back(std::move(m_lines[size_t(i)]));
+            PrintedLine* before = hadLine ? &m_lines[size_t(i)] : nullptr;
+            if (before && before->text == texts[i]) {
+                lines.push_back(std::move(*before));
                 continue;
             }
             lines.push_back(placeLine(i, texts[i]));
-            changed |= lines.back().area;
+            const PrintedLine& now = lines.back();
+            if (before && before->shaped && now.shaped) {
+                changed |= m_card.PrintArea(now.shaped->InkChangedFrom(*before->shaped));
+                continue;
+            }
+            changed |= now.area;
         }
         if (hadLine)
             changed |= m_lines[size_t(i)].area;

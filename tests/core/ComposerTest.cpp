@@ -101,12 +101,13 @@ TEST(ComposerCanvas, ComposingAgainKeepsTheAllocationAndGivesTheSamePixels)
     EXPECT_TRUE(card.Image() == Blank(400, 747));
 }
 
-// A memo edited key by key redraws only the lines that changed, yet every step gives the
+// A memo edited key by key redraws only the glyphs that changed, yet every step gives the
 // pixels of a fresh composition: lines added and removed, a middle line edited or deleted,
-// many lines pasted, cut to few, edited far below the card and pushed down by a line
-// inserted at the top, repeated lines, lines whose marks reach into their neighbours'
-// rows, right-to-left text, tabs, lines beyond the card's right edge, an empty memo, and a
-// choice that starts the memo at the top.
+// a letter put before or amid others (the glyphs after it move), many lines pasted, cut to
+// few, edited far below the card and pushed down by a line inserted at the top, repeated
+// lines, lines whose marks reach into their neighbours' rows, right-to-left text, tabs,
+// lines beyond the card's right edge, an empty memo, and a choice that starts the memo at
+// the top.
 TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
 {
     const core::CardPictures pictures{Page1, Page2, Qr};
@@ -129,6 +130,9 @@ TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
                             marks + QStringLiteral("\r\n") + marks,
                             QStringLiteral("שלום עולם abc\r\nمرحبا 12\r\na\tb\tc"),
                             QStringLiteral("שלום עולם abcd\r\nمرحبا 123\r\na\tb\tcd"),
+                            QStringLiteral("llllllll"),
+                            QStringLiteral("Wllllllll"),
+                            QStringLiteral("Wlllxllll"),
                             QStringLiteral("同じ\r\n同じ\r\n同じ"),
                             QStringLiteral("同じ\r\n同じ\r\n同じ\r\n同じ"),
                             QStringLiteral("違う\r\n同じ\r\n同じ\r\n同じ"),
@@ -159,7 +163,8 @@ TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
     }
 }
 
-// A key in the last of three lines redraws and repaints that line's rows, not the memo's band.
+// A key at the end of the last of three lines redraws and repaints that line's rows, not the
+// memo's band.
 TEST(ComposerMemoBand, AKeyRedrawsOnlyItsLine)
 {
     core::CardComposition card;
