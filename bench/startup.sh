@@ -15,6 +15,10 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 e2e_start_x
 dir=$(e2e_make_app_dir)
+# A start as a user has it: a card folder chosen and both pages ticked, so that the start
+# reads, scales and composes the card before the window is shown.
+e2e_make_cards "$E2E_TMP/cards"
+e2e_settings_for_cards "$dir" "$E2E_TMP/cards" 1 1
 
 # One start: prints "<microseconds to the map> <CPU microseconds until then> <peak RSS kB>".
 one_run() {
@@ -30,7 +34,7 @@ one_run() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# The first start creates the settings file; both programs' libraries are then cached.
+# The first start writes the settings file whole; every program's libraries are then cached.
 one_run "$dir/Mosaiko" >/dev/null
 one_run "$BUILD/bench/reference_window" >/dev/null
 one_run "$BUILD/bench/reference_labelled" >/dev/null

@@ -14,8 +14,10 @@ source "$(dirname "$0")/typing_cards.sh"
 # Valgrind 3.19 reads no split DWARF (.dwo): the copies run without debug information.
 cp "$BUILD/bench/reference_memo" "$E2E_TMP/"
 objcopy --strip-debug "$E2E_TMP/reference_memo"
-objcopy --strip-debug "$normal_app/Mosaiko"
-objcopy --strip-debug "$large_app/Mosaiko"
+for app in "$normal_app" "$large_app"; do
+  objcopy --strip-debug "$app/Mosaiko"
+  objcopy --strip-debug "$app/libmosaiko-window.so"
+done
 
 text=$(printf 'abcdefghij%.0s' $(seq $(((KEYS + 9) / 10))))
 text=${text:0:KEYS}

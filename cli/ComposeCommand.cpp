@@ -9,7 +9,7 @@
 #include "core/Composer.h"
 #include "export/PngEncoder.h"
 #include "export/SaveRules.h"
-#include "forms/DriveListBox.h"
+#include "forms/MountedVolumes.h"
 #include "settings/SettingsFile.h"
 
 #include <QBuffer>
@@ -19,7 +19,12 @@
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <variant>
 
 namespace cli {
@@ -268,6 +273,29 @@ int Run(const Options& options)
     return Write(core::ComposeCard(pictures, pages, memo), options.output);
 }
 
+// One composition touches some 6 MiB of fresh memory: the card files and their pictures,
+// the card, the encoder's buffers. Touched page by page, each first touch is a fault that
+// costs more than the work on the page; the heap is therefore grown by that much at once and
+// populated in one call. The allocations stay on it: one arena for the card reader's thread
+// too, no block of that size of its own mapping, and nothing handed back before the end.
+void ReserveWorkingMemory()
+{
+    constexpr std::size_t WorkingMemory = std::size_t(6) << 20;
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, int(WorkingMemory * 2));
+    mallopt(M_TRIM_THRESHOLD, int(WorkingMemory * 8));
+    void* block = std::malloc(WorkingMemory);
+    if (!block)
+        return;
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    void* pages = block;
+    std::size_t length = WorkingMemory;
+    // Where the kernel cannot populate, the pages come one fault at a time as before.
+    if (std::align(page, page, pages, length))
+        madvise(pages, length / page * page, MADV_POPULATE_WRITE);
+    std::free(block);
+}
+
 }
 
 int Compose(int argc, char** argv)
@@ -283,6 +311,7 @@ int Compose(int argc, char** argv)
         std::fputs(Help.toUtf8().constData(), stdout);
         return Composed;
     }
+    ReserveWorkingMemory();
     // Text needs a GUI application for its fonts, but no display: the offscreen platform
     // is chosen here, and Qt sees none of the command's own arguments.
     static char platformOption[] = "-platform";

@@ -3,11 +3,22 @@ include(GNUInstallDirs)
 
 set(MOSAIKO_APP_ID org.example.Mosaiko)
 # The window names its desktop entry, so that a desktop shows the entry's icon and name for it.
-target_compile_definitions(Mosaiko PRIVATE MOSAIKO_APP_ID="${MOSAIKO_APP_ID}")
+target_compile_definitions(mosaiko_window PRIVATE MOSAIKO_APP_ID="${MOSAIKO_APP_ID}")
 configure_file(${CMAKE_SOURCE_DIR}/desktop/${MOSAIKO_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/generated/${MOSAIKO_APP_ID}.metainfo.xml @ONLY)
 
+# The window's library is the program's own, in a private folder that the program finds
+# from where it is itself. Under the architecture's folder, as Debian keeps private
+# libraries: the package then needs no ldconfig call, which a library straight under lib/
+# would bring.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(MOSAIKO_PRIVATE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/mosaiko)
+else()
+  set(MOSAIKO_PRIVATE_LIBDIR lib/mosaiko)
+endif()
+set_target_properties(Mosaiko PROPERTIES INSTALL_RPATH "\$ORIGIN/../${MOSAIKO_PRIVATE_LIBDIR}")
 install(TARGETS Mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_PRIVATE_LIBDIR})
 # The command is typed in lower case. It is a link, so that the program still finds itself
 # as Mosaiko: its settings file and its single-instance lock are named after that.
 set(MOSAIKO_STAGE ${CMAKE_BINARY_DIR}/generated/stage)

@@ -1,5 +1,6 @@
 #include "core/Canvas.h"
 
+#include "core/AreaAverage.h"
 #include "core/CardStyle.h"
 #include "core/Twips.h"
 
@@ -94,12 +95,12 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y, double widt
 {
     if (picture.isNull() || m_image.isNull())
         return;
-    // Area-averaged scaling (QImage::scaled) rather than a scaled QPainter blit, which
-    // hands the work to worker threads and costs more than it saves for a thumbnail.
+    // Area-averaged scaling rather than a scaled QPainter blit, which hands the work to
+    // worker threads and costs more than it saves for a thumbnail.
     const QRect target = TwipRect(x, y, width, height);
     if (target.isEmpty())
         return;
-    const QImage scaled = drawable(picture).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = AreaAveraged(drawable(picture), target.size());
     if (scaled.format() == m_image.format()) {
         copyRows(scaled, target.topLeft());
         return;

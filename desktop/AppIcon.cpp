@@ -18,27 +18,33 @@ namespace {
 constexpr int Channels = 4;
 
 // One filtered row of RGBA bytes restored in place, given the restored row above (zeros
-// above the first row).
+// above the first row). One loop per filter: the icons are decoded at every start.
 bool unfilterRow(quint8 filter, quint8* row, const quint8* above, int length)
 {
-    for (int i = 0; i < length; ++i) {
-        const int left = i >= Channels ? row[i - Channels] : 0;
-        const int up = above[i];
-        const int upLeft = i >= Channels ? above[i - Channels] : 0;
-        int predicted = 0;
-        switch (filter) {
-        case 0: break;
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: {
+    switch (filter) {
+    case 0: break;
+    case 1:
+        for (int i = Channels; i < length; ++i)
+            row[i] = quint8(row[i] + row[i - Channels]);
+        break;
+    case 2:
+        for (int i = 0; i < length; ++i)
+            row[i] = quint8(row[i] + above[i]);
+        break;
+    case 3:
+        for (int i = 0; i < length; ++i)
+            row[i] = quint8(row[i] + ((i >= Channels ? row[i - Channels] : 0) + above[i]) / 2);
+        break;
+    case 4:
+        for (int i = 0; i < length; ++i) {
+            const int left = i >= Channels ? row[i - Channels] : 0;
+            const int up = above[i];
+            const int upLeft = i >= Channels ? above[i - Channels] : 0;
             const int pa = std::abs(up - upLeft), pb = std::abs(left - upLeft), pc = std::abs(left + up - 2 * upLeft);
-            predicted = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
-            break;
+            row[i] = quint8(row[i] + (pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft)));
         }
-        default: return false;
-        }
-        row[i] = quint8(row[i] + predicted);
+        break;
+    default: return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "export/PngEncoder.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <QtEndian>
 #include <algorithm>
@@ -11,16 +12,30 @@ namespace PngEncoder {
 
 namespace {
 
-// libdeflate's level 6 already packs most pictures tighter than zlib's level 6 and runs
-// several times faster; higher levels cost much more time for little gain. Not so where a
-// picture packs very tightly (flat areas and repeated patterns, to under a 32nd of its
-// filtered bytes): there its matcher stops looking too early, and such cards came out up
-// to a sixth larger than zlib's level 6. They are packed again at level 7, which costs
-// about as much as the first encoding, and the smaller is kept. The cut-off is measured:
-// the sample cards and the save benchmark's cards pack to a 28th or more and pay nothing.
+// libdeflate's level 6 packs most pictures tighter than zlib's level 6, which Qt's writer
+// uses, and runs several times faster; higher levels cost much more time for little gain.
+// Three kinds of picture are the exception, and each gets a second pass whose result is kept
+// when it comes out smaller:
+// - Pictures that pack very tightly (flat areas and repeated patterns, to under a 32nd of
+//   their filtered bytes): level 6's matcher stops looking too early there. Level 7, which
+//   costs about as much as the first pass on such pictures, packs them up to a fifth tighter.
+// - Smooth shading (gradients): rows of small differences that vary from pixel to pixel
+//   offer the matcher many short candidates, and level 6 gives up before the long ones.
+//   Where such rows make a quarter of the picture, about one card page, level 7 packs 4 to
+//   13 % tighter. Cards of panels and text have under a fifth and pay nothing.
+// - Pictures that hardly pack (noise, fine texture; to more than an 8th of their filtered
+//   bytes): zlib's own tuning for filtered image data, which drops short matches, wins there
+//   by up to 2 % and no level of libdeflate's fast matcher reaches it. They are packed with
+//   zlib as Qt's writer does, so these come out no larger than its files by construction:
+//   the rows are filtered with the very heuristic and tie order of its writer.
 constexpr int CompressionLevel = 6;
 constexpr int TightLevel = 7;
 constexpr size_t TightShare = 32;
+constexpr int SmoothShare = 4;
+constexpr size_t LooseShare = 8;
+constexpr int ZlibLevel = 6;
+constexpr int ZlibWindowBits = 15;
+constexpr int ZlibMemoryLevel = 8;
 
 
 // The bytes of one row and of the row above it (all zero above the first row), and where
@@ -87,6 +102,31 @@ quint32 cost(const quint8* filtered, int length)
     return sum;
 }
 
+// A row of smooth shading: every filtered byte is a small difference (at most 2 either way),
+// and they change from pixel to pixel. Blocks of 64 bytes keep the loops vectorised and stop
+// early on most rows that are not.
+bool isSmooth(const quint8* filtered, int length, int bpp)
+{
+    constexpr int Block = 64;
+    for (int start = 0; start < length; start += Block) {
+        const int end = std::min(length, start + Block);
+        quint8 largest = 0;
+        for (int i = start; i < end; ++i)
+            largest = std::max(largest, std::min(filtered[i], quint8(-filtered[i])));
+        if (largest > 2)
+            return false;
+    }
+    for (int start = bpp; start < length; start += Block) {
+        const int end = std::min(length, start + Block);
+        quint8 changes = 0;
+        for (int i = start; i < end; ++i)
+            changes |= quint8(filtered[i] ^ filtered[i - bpp]);
+        if (changes != 0)
+            return true;
+    }
+    return false;
+}
+
 void appendChunk(QByteArray& png, const char (&type)[5], const QByteArray& data)
 {
     std::array<char, 4> length{};
@@ -138,6 +178,8 @@ Encoder::~Encoder()
 {
     libdeflate_free_compressor(m_compressor);
     libdeflate_free_compressor(m_tightCompressor);
+    if (m_zlib)
+        deflateEnd(m_zlib.get());
 }
 
 QByteArray Encoder::Encode(const QImage& picture)
@@ -148,7 +190,7 @@ QByteArray Encoder::Encode(const QImage& picture)
     const QImage pixels = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (pixels.isNull())
         return {};
-    filterRows(pixels, alpha);
+    const int smoothRows = filterRows(pixels, alpha);
     const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
     if (m_compressed.size() < bound)
         m_compressed.resize(bound);
@@ -156,8 +198,10 @@ QByteArray Encoder::Encode(const QImage& picture)
                                                  m_compressed.data(), m_compressed.size());
     if (compressed == 0)
         return {};
-    if (compressed * TightShare < m_filtered.size())
+    if (compressed * TightShare < m_filtered.size() || smoothRows * SmoothShare >= pixels.height())
         compressed = compressTighter(compressed);
+    if (compressed * LooseShare > m_filtered.size())
+        compressed = compressWithZlib(compressed);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(8 + 25 + 12 + qsizetype(compressed) + 12);
     appendChunk(png, "IHDR", header(pixels.width(), pixels.height(), alpha ? 6 : 2));
@@ -186,20 +230,47 @@ size_t Encoder::compressTighter(size_t compressed)
     return tighter;
 }
 
-// Every row as a filter-type byte followed by the row filtered the way that costs least.
-void Encoder::filterRows(const QImage& pixels, bool alpha)
+// The filtered rows packed by zlib with the settings of Qt's writer into the second buffer;
+// when that came out smaller it becomes the compressed buffer. Returns the compressed size.
+size_t Encoder::compressWithZlib(size_t compressed)
+{
+    if (!m_zlib) {
+        m_zlib = std::make_unique<z_stream>();
+        if (deflateInit2(m_zlib.get(), ZlibLevel, Z_DEFLATED, ZlibWindowBits, ZlibMemoryLevel, Z_FILTERED) != Z_OK) {
+            m_zlib.reset();
+            return compressed;
+        }
+    } else if (deflateReset(m_zlib.get()) != Z_OK) {
+        return compressed;
+    }
+    // As above, only a smaller result is of use: one that does not fit never ends its stream.
+    m_tight.resize(compressed);
+    m_zlib->next_in = m_filtered.data();
+    m_zlib->avail_in = uInt(m_filtered.size());
+    m_zlib->next_out = m_tight.data();
+    m_zlib->avail_out = uInt(m_tight.size());
+    if (deflate(m_zlib.get(), Z_FINISH) != Z_STREAM_END)
+        return compressed;
+    std::swap(m_tight, m_compressed);
+    return m_zlib->total_out;
+}
+
+// Every row as a filter-type byte followed by the row filtered the way that costs least; a
+// tie goes to the filter that comes first. Returns how many rows are smooth shading.
+int Encoder::filterRows(const QImage& pixels, bool alpha)
 {
     const int bpp = alpha ? 4 : 3;
     const int length = pixels.width() * bpp;
     m_filtered.resize(size_t(pixels.height()) * size_t(length + 1));
-    m_row.assign(size_t(length), 0);
     m_above.assign(size_t(length), 0);
     for (auto& trial : m_trials)
         trial.resize(size_t(length));
+    int smoothRows = 0;
     for (int y = 0; y < pixels.height(); ++y) {
-        unpackRow(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), alpha, m_row.data());
-        const RowFilter rows{m_row.data(), m_above.data(), length, bpp};
-        std::copy(m_row.begin(), m_row.end(), m_trials[None].begin());
+        // The row unfiltered is its trial with no filter, and the row above for the next one.
+        auto& row = m_trials[None];
+        unpackRow(reinterpret_cast<const QRgb*>(pixels.constScanLine(y)), pixels.width(), alpha, row.data());
+        const RowFilter rows{row.data(), m_above.data(), length, bpp};
         rows.sub(m_trials[Sub].data());
         rows.up(m_trials[Up].data());
         rows.average(m_trials[Average].data());
@@ -216,8 +287,12 @@ void Encoder::filterRows(const QImage& pixels, bool alpha)
         auto dest = m_filtered.begin() + qsizetype(y) * (length + 1);
         *dest = quint8(best);
         std::copy(m_trials[best].begin(), m_trials[best].end(), dest + 1);
-        std::swap(m_row, m_above);
+        // A sum of magnitudes over 2 a byte has a larger one; a sum of 0 changes nowhere.
+        if (bestCost > 0 && bestCost <= quint32(2 * length))
+            smoothRows += isSmooth(m_trials[best].data(), length, bpp);
+        std::swap(row, m_above);
     }
+    return smoothRows;
 }
 
 QByteArray Encode(const QImage& picture)

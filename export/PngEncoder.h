@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QtGlobal>
 #include <array>
+#include <memory>
 #include <vector>
 
 struct libdeflate_compressor;
+struct z_stream_s;
 
 namespace PngEncoder {
 
@@ -26,12 +28,13 @@ public:
     QByteArray Encode(const QImage& picture);
 
 private:
-    void filterRows(const QImage& pixels, bool alpha);
+    int filterRows(const QImage& pixels, bool alpha);
     size_t compressTighter(size_t compressed);
+    size_t compressWithZlib(size_t compressed);
 
     libdeflate_compressor* m_compressor;
     libdeflate_compressor* m_tightCompressor = nullptr;
-    std::vector<quint8> m_row;
+    std::unique_ptr<z_stream_s> m_zlib;
     std::vector<quint8> m_above;
     std::array<std::vector<quint8>, FilterCount> m_trials;
     std::vector<quint8> m_filtered;

@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${MOSAIKO_BUILD_DIR:-$ROOT/build}
 
-APP_PACKAGES=(cmake g++ lld ninja-build pkg-config qt6-base-dev libdeflate-dev fonts-ipafont-gothic xdg-utils qt6-translations-l10n)
+APP_PACKAGES=(cmake g++ lld ninja-build pkg-config qt6-base-dev libdeflate-dev libfontconfig-dev fonts-ipafont-gothic xdg-utils qt6-translations-l10n)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -126,9 +126,14 @@ TEST(WindowLayout, CaptionsWholeAndApartFromEightToSixteenPoints)
 
 TEST(WindowLayout, DesktopFontKeptWhenItShowsJapaneseElseTheBundledOneAtItsSize)
 {
-    QFont japanese(QStringLiteral("IPAGothic"));
-    japanese.setPointSize(14);
-    EXPECT_EQ(forms::InterfaceFont(japanese), japanese);
+    // Also under a name that fontconfig resolves: the family's Japanese name.
+    for (const QString& family : {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック")}) {
+        QFont japanese(family);
+        japanese.setPointSize(14);
+        EXPECT_EQ(forms::InterfaceFont(japanese), japanese) << family.toStdString();
+    }
+    // A generic name stands for the font it resolves to, a Latin one here.
+    EXPECT_EQ(QFontInfo(forms::InterfaceFont(QFont(QStringLiteral("Sans Serif")))).family(), QStringLiteral("IPAPGothic"));
 
     const struct {
         int points;

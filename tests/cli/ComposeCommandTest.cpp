@@ -221,3 +221,31 @@ TEST_F(ComposeCommand, NoPageChosenInTheSettingsIsAUsageError)
     EXPECT_EQ(run.err, NoPageWarning + QLatin1Char('\n'));
     EXPECT_EQ(written(), QStringList());
 }
+
+// The program alone, without the window's library beside it (the copies above compose that
+// way too): the command line maps no Qt Widgets, and the window ends at once with the reason.
+TEST_F(ComposeCommand, TheProgramAloneLoadsNoWidgetsAndRefusesTheWindowClearly)
+{
+    TempFolder program;
+    const QString binary = program.file(QStringLiteral("Mosaiko"));
+    ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+
+    QProcess loader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    loader.setProcessEnvironment(environment);
+    loader.start(binary, {QStringLiteral("compose")});
+    ASSERT_TRUE(loader.waitForFinished(60000));
+    const QByteArray libraries = loader.readAllStandardOutput();
+    EXPECT_TRUE(libraries.contains("libQt6Gui.so")) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains("libQt6Widgets.so")) << libraries.toStdString();
+
+    QProcess window;
+    window.start(binary, QStringList());
+    ASSERT_TRUE(window.waitForFinished(60000));
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 1);
+    const QString error = QString::fromUtf8(window.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Mosaiko: ウィンドウのライブラリを読み込めません: libmosaiko-window.so")))
+        << error.toStdString();
+}

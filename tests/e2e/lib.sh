@@ -7,6 +7,8 @@ set -euo pipefail
 
 E2E_PROGRAM=${1:?usage: test_*.sh <path-to-built-Mosaiko>}
 E2E_PROGRAM=$(readlink -f "$E2E_PROGRAM")
+# The window's library, which a copy of the program needs beside it.
+E2E_WINDOW_LIBRARY=$(dirname "$E2E_PROGRAM")/libmosaiko-window.so
 # The version tag of the build under test, from the project version in its CMake cache.
 E2E_CAPTION="Mosaiko Version $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$(dirname "$E2E_PROGRAM")/CMakeCache.txt")"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/mosaiko-e2e.XXXXXX")
@@ -119,12 +121,12 @@ e2e_start_tray() {
   e2e_until xdotool search --classname "^panel$" || e2e_fail "the notification area did not start"
 }
 
-# Makes a fresh application folder holding the program and ReadMe.txt; prints its path.
+# Makes a fresh application folder holding the program, its window library and ReadMe.txt;
+# prints its path.
 e2e_make_app_dir() {
   local dir=$E2E_TMP/${1:-app}
   mkdir -p "$dir"
-  cp "$E2E_PROGRAM" "$dir/"
-  cp "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$dir/"
+  cp "$E2E_PROGRAM" "$E2E_WINDOW_LIBRARY" "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$dir/"
   echo "$dir"
 }
 

@@ -36,7 +36,7 @@ app=$USER_HOME/app
 ini=$app/Mosaiko.ini
 as_user mkdir -p "$app" "$USER_HOME/.run"
 chmod 0700 "$USER_HOME/.run"
-cp "$E2E_PROGRAM" "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$app/"
+cp "$E2E_PROGRAM" "$E2E_WINDOW_LIBRARY" "$(dirname "$E2E_PROGRAM")/ReadMe.txt" "$app/"
 chown "$USER_NAME:" "$app"/*
 
 e2e_start_x
@@ -84,7 +84,7 @@ grep -qF "cannot open the settings file $ini: Permission denied" "$E2E_TMP/progr
   e2e_fail "the log does not say why the settings file could not be read: $(cat "$E2E_TMP/program-user-unreadable.log")"
 edit_and_close "$main"
 [ "$(file_state)" = "$before" ] || e2e_fail "the unreadable settings file was changed"
-[ "$(ls -A "$app" | sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt " ] ||
+[ "$(ls -A "$app" | LC_ALL=C sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt libmosaiko-window.so " ] ||
   e2e_fail "left in the program folder: $(ls -A "$app")"
 
 # Far too large: its own warning, the window in normal time, the file untouched.

@@ -91,7 +91,7 @@ cmp -s "$USER_HOME/.bashrc" "$E2E_TMP/bashrc.before" || e2e_fail "the user's .ba
 for name in Mosaiko.ini aboutblank.html; do
   [ -L "$shared/$name" ] || e2e_fail "$name is no longer the other account's link"
 done
-[ "$(ls -A "$shared" | LC_ALL=C sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt aboutblank.html " ] ||
+[ "$(ls -A "$shared" | LC_ALL=C sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt aboutblank.html libmosaiko-window.so " ] ||
   e2e_fail "the shared folder holds $(ls -A "$shared" | tr '\n' ' ')"
 
 # A settings file of the user's own that the user may not write.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +60,32 @@ QImage Shaded(int seed)
     });
 }
 
+// Smooth shading over the whole page, as a picture's soft background.
+QImage Radial(QPointF centre, qreal radius)
+{
+    return Page([=](QPainter& p) {
+        QRadialGradient glow(centre, radius);
+        glow.setColorAt(0, QColor(0xff, 0xf0, 0xd0));
+        glow.setColorAt(1, QColor(0x40, 0x20, 0x10));
+        p.fillRect(0, 0, 400, 240, glow);
+    });
+}
+
+// Gradients under fine grain of up to 4 either way in every channel: a texture that hardly
+// packs.
+QImage Grain(quint32 seed)
+{
+    QImage page(400, 240, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    const auto grain = [&random](int base) { return std::clamp(base + int(random.bounded(9)) - 4, 0, 255); };
+    for (int y = 0; y < page.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            line[x] = qRgb(grain(y), grain(128), grain(255 - y));
+    }
+    return page;
+}
+
 QImage Qr()
 {
     QImage qr(267, 267, QImage::Format_RGB32);
@@ -75,7 +102,8 @@ QImage Qr()
 }
 
 // The saved card is never larger than zlib's level 6 would make it, also where the picture
-// is mostly flat or a repeated pattern, and it decodes to the very pixels.
+// is mostly flat, a repeated pattern, smooth shading or fine grain, and it decodes to the
+// very pixels.
 TEST(PngEncoder, CardWithMemoIsNoLargerThanZlibLevel6)
 {
     const QString memo = QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。");
@@ -87,6 +115,9 @@ TEST(PngEncoder, CardWithMemoIsNoLargerThanZlibLevel6)
         {"flat page and a pattern", {Flat(), Pattern(), Qr()}, {1, 1}},
         {"a pattern alone", {Flat(), Pattern(), Qr()}, {0, 1}},
         {"shaded pages with text", {Shaded(1), Shaded(2), Qr()}, {1, 1}},
+        {"two radial gradients", {Radial({0, 0}, 800), Radial({200, 120}, 1000), Qr()}, {1, 1}},
+        {"a grained page alone", {Grain(1), Flat(), Qr()}, {1, 0}},
+        {"two grained pages", {Grain(1), Grain(2), Qr()}, {1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

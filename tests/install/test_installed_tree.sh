@@ -1,5 +1,5 @@
 # Installs the build into a scratch prefix, as a package would lay it out, and checks that a
-# desktop finds everything there: the program, its help text where help looks for it, a
+# desktop finds everything there: the program and its window library, its help text where help looks for it, a
 # valid desktop entry with Japanese texts, the icon, valid AppStream metadata, the manual
 # pages and the Debian changelog and copyright file.
 set -euo pipefail
@@ -12,6 +12,12 @@ cmake --install "$BUILD_DIR" --prefix "$STAGE/usr" >/dev/null
 usr=$STAGE/usr
 id=org.example.Mosaiko
 [ -x "$usr/bin/Mosaiko" ] || fail "no program in bin/"
+# The window is the program's private library, found through the program's run path.
+library=$(find "$usr/lib" -name libmosaiko-window.so)
+[[ $library == "$usr"/lib/*/mosaiko/libmosaiko-window.so ]] || fail "no window library in lib/<architecture>/mosaiko/"
+runpath=$(readelf -d "$usr/bin/Mosaiko" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+[ "$(realpath -m "$usr/bin/${runpath#\$ORIGIN/}")" = "$(dirname "$library")" ] ||
+  fail "the program's run path ($runpath) does not lead to $(dirname "$library")"
 # The lower-case command leads to the program, which keeps its own name for its settings.
 [ "$(readlink "$usr/bin/mosaiko")" = Mosaiko ] || fail "bin/mosaiko is not a link to Mosaiko"
 for page in man/man1/mosaiko.1.gz man/ja/man1/mosaiko.1.gz man/man1/Mosaiko.1.gz; do
