@@ -5,6 +5,7 @@
 # measured keys (after start-up and a few warm-up keys); the count does not depend on the
 # machine's load. Prints each count and the ratios to the bare memo box.
 #   bench/typing_instructions.sh build/Mosaiko [KEYS]      (goal: 1.6x the memo box)
+# With CALLGRIND_KEEP=DIR the profiles are kept there for callgrind_annotate.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(dirname "$E2E_PROGRAM")
@@ -55,6 +56,7 @@ one_count() {
   callgrind_control -d "$pid" >/dev/null
   kill "$pid"
   e2e_wait_exit "$pid" 60 || kill -9 "$pid"
+  [ -n "${CALLGRIND_KEEP:-}" ] && cp "$out.$pid"* "$CALLGRIND_KEEP/"
   # The count of the dump taken above; the one at the end holds nothing counted.
   awk -v k="$KEYS" '/^(summary|totals):/ && $2 > n { n = $2 } END { printf "%.0f\n", n / k }' "$out.$pid"*
 }

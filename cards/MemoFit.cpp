@@ -20,10 +20,11 @@ namespace {
 QRect inkOf(const QString& line, const QFont& font, const QFontMetrics& metrics)
 {
     static QHash<QString, QRect> measured;
-    static QString measuredFont;
-    if (measuredFont != font.key() || measured.size() > 1000) {
+    // Compared as fonts: QFont::key() builds a string on every call.
+    static QFont measuredFont;
+    if (measuredFont != font || measured.size() > 1000) {
         measured.clear();
-        measuredFont = font.key();
+        measuredFont = font;
     }
     const auto known = measured.constFind(line);
     if (known != measured.constEnd())

@@ -5,7 +5,10 @@
 #include "core/Twips.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstring>
 
@@ -121,10 +124,9 @@ void Canvas::Print(const QString& line)
 {
     const QFont font = CardFont();
     const QFontMetrics metrics(font);
-    // A line that starts more than a line's height below the buffer leaves no ink in it;
-    // skipping it spares shaping the thousands of lines of a pasted text on every key.
-    const bool belowBuffer = TwipsToPixels(CurrentY) > m_image.height() + metrics.height();
-    if (!line.isEmpty() && !belowBuffer && !m_image.isNull()) {
+    // Skipping the lines below the buffer spares shaping the thousands of lines of a
+    // pasted text on every key.
+    if (!line.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
         QPainter painter(&m_image);
         painter.setFont(font);
         painter.setPen(CardForeColor);
@@ -133,5 +135,123 @@ void Canvas::Print(const QString& line)
     CurrentX = 0;
     CurrentY += PixelsToTwips(metrics.height());
 }
+
+bool Canvas::belowBuffer(int lineHeight) const
+{
+    return TwipsToPixels(CurrentY) > m_image.height() + lineHeight;
+}
+
+// The layout draws the glyphs drawText draws, at the same places; only where text runs right
+// to left does it place them otherwise.
+void Canvas::Print(const ShapedLine& line, const QRect& clip)
+{
+    const QFont font = CardFont();
+    const QFontMetrics metrics(font);
+    if (!line.m_ink.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
+        QPainter painter(&m_image);
+        painter.setClipRect(clip);
+        painter.setFont(font);
+        painter.setPen(CardForeColor);
+        const QPoint at(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY));
+        if (line.m_rightToLeft)
+            painter.drawText(QPointF(at.x(), at.y() + metrics.ascent()), line.m_text);
+        else
+            line.m_layout->draw(&painter, QPointF(at.x(), at.y() + metrics.ascent() - line.m_ascent));
+    }
+    CurrentX = 0;
+    CurrentY += PixelsToTwips(metrics.height());
+}
+
+bool Canvas::BelowBuffer() const
+{
+    return belowBuffer(QFontMetrics(CardFont()).height());
+}
+
+QRect Canvas::PrintArea(const QRect& lineInk) const
+{
+    if (BelowBuffer() || m_image.isNull())
+        return {};
+    return lineInk.translated(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY)).intersected(m_image.rect());
+}
+
+namespace {
+bool RunsRightToLeft(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+}
+
+ShapedLine::ShapedLine(const QString& text)
+    : m_text(text), m_layout(std::make_unique<QTextLayout>(text, CardFont())), m_rightToLeft(RunsRightToLeft(text))
+{
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    m_layout->setTextOption(option);
+    m_layout->beginLayout();
+    const QTextLine line = m_layout->createLine();
+    m_layout->endLayout();
+    m_ascent = line.ascent();
+    // The layout puts the baseline at its own ascent, which may be fractional; Print puts
+    // it at the metrics' whole ascent below the line's top.
+    const QPointF baseline(0, QFontMetrics(CardFont()).ascent() - m_ascent);
+    for (const QGlyphRun& run : m_layout->glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QPointF at = positions[i] + baseline;
+            const QRectF ink = font.boundingRect(glyphs[i]).translated(at);
+            const QRect box = ink.isEmpty() ? QRect() : ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+            m_glyphs.push_back({font, glyphs[i], at, box});
+            m_ink |= box;
+        }
+    }
+    if (m_rightToLeft && !m_ink.isEmpty()) {
+        constexpr int Far = 1 << 24;
+        m_ink.setCoords(-Far, m_ink.top(), Far, m_ink.bottom());
+    }
+}
+
+QRect ShapedLine::InkChangedFrom(const ShapedLine& before) const
+{
+    if (m_rightToLeft || before.m_rightToLeft)
+        return m_ink | before.m_ink;
+    QRect changed;
+    const size_t count = std::max(m_glyphs.size(), before.m_glyphs.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Glyph* now = i < m_glyphs.size() ? &m_glyphs[i] : nullptr;
+        const Glyph* was = i < before.m_glyphs.size() ? &before.m_glyphs[i] : nullptr;
+        if (now && was && now->index == was->index && now->position == was->position && now->font == was->font)
+            continue;
+        if (now)
+            changed |= now->box;
+        if (was)
+            changed |= was->box;
+    }
+    return changed;
+}
+
+ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;
+ShapedLine& ShapedLine::operator=(ShapedLine&&) noexcept = default;
+ShapedLine::~ShapedLine() = default;
 
 }

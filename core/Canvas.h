@@ -1,9 +1,52 @@
 #pragma once
 #include <QImage>
 #include <QSize>
+#include <QPointF>
+#include <QRawFont>
+#include <QRect>
 #include <QString>
+#include <memory>
+#include <vector>
+
+class QTextLayout;
 
 namespace core {
+
+// A line shaped once in the card's font, so that it can be printed again (a key changes one
+// memo line, not the others) with the pixels Canvas::Print gives its text.
+class ShapedLine {
+public:
+    explicit ShapedLine(const QString& text);
+    ShapedLine(ShapedLine&&) noexcept;
+    ShapedLine& operator=(ShapedLine&&) noexcept;
+    ~ShapedLine();
+
+    // The pixels its glyphs' own boxes cover (stacked marks take them beyond the line's
+    // height), relative to the line's top left, a pixel to spare on every side; empty where
+    // it leaves no ink. Text that runs right to left may be placed otherwise by Print, so
+    // its ink takes whole rows.
+    QRect Ink() const { return m_ink; }
+    // The part of Ink() in which this line's pixels and those of the line before, printed at
+    // the same place, can differ: the boxes of the glyphs that are not the same glyph of the
+    // same font at the same place in both (a key changes a few glyphs of a line).
+    QRect InkChangedFrom(const ShapedLine& before) const;
+
+private:
+    friend class Canvas;
+    struct Glyph {
+        QRawFont font;
+        quint32 index = 0;
+        QPointF position;
+        QRect box;
+    };
+
+    QString m_text;
+    std::unique_ptr<QTextLayout> m_layout;
+    qreal m_ascent = 0;
+    bool m_rightToLeft = false;
+    std::vector<Glyph> m_glyphs;
+    QRect m_ink;
+};
 
 // A back-buffer that is drawn in twips: cleared to the card's background, pictures painted
 // at their natural or a given size, and lines of text printed one under the other in the
@@ -28,11 +71,21 @@ public:
     double CurrentY = 0;
     // Prints one line at the text position; x returns to 0 and y moves down one line height.
     void Print(const QString& line);
+    // The same for a line shaped before, changing only the pixels inside clip: they come out
+    // as printing the whole line gives them.
+    void Print(const ShapedLine& line, const QRect& clip);
+    // The pixels of the buffer that a line's ink (ShapedLine::Ink and the like) covers when
+    // the line is printed at the text position; empty where it leaves no ink in the buffer.
+    QRect PrintArea(const QRect& lineInk) const;
+    // True while the text position lies more than a line's height below the buffer: a line
+    // printed there leaves no ink in it.
+    bool BelowBuffer() const;
 
     const QImage& Image() const { return m_image; }
 
 private:
     void fillBackground();
+    bool belowBuffer(int lineHeight) const;
     // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
     void copyRows(const QImage& picture, QPoint at);
 

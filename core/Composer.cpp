@@ -108,40 +108,87 @@ bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, 
     return true;
 }
 
-namespace {
-// The first row the memo can reach: its top, less a line for glyphs that rise above it.
-int MemoBandTop(PageChoice choice)
+void CardComposition::moveToLine(qsizetype index)
 {
-    const int top = TwipsToPixels(MemoTop(choice.page1, choice.page2).value_or(0));
-    return std::max(0, top - QFontMetrics(CardFont()).height());
-}
+    // Where the choice gives the memo no top, it starts where Cls leaves the text position.
+    const int lineHeight = QFontMetrics(CardFont()).height();
+    m_card.CurrentX = MemoLeft(QrPictureWidth);
+    m_card.CurrentY = MemoTop(m_choice.page1, m_choice.page2).value_or(0) + PixelsToTwips(lineHeight) * double(index);
 }
 
 bool CardComposition::Compose(const CardPictures& pictures, PageChoice choice, const QString& memo)
 {
     m_drawn = ComposeWithoutMemo(m_card, pictures, choice);
     m_choice = choice;
+    m_lines.clear();
     if (!m_drawn) {
-        m_band = QImage();
+        m_withoutMemo = QImage();
         return false;
     }
-    const QImage& card = m_card.Image();
-    m_bandTop = std::min(MemoBandTop(choice), card.height());
-    m_band = card.copy(0, m_bandTop, card.width(), card.height() - m_bandTop);
-    PrintMemo(m_card, choice, memo);
+    m_withoutMemo = m_card.Image().copy();
+    const QStringList lines = MemoLines(memo);
+    m_lines.reserve(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        m_lines.push_back(placeLine(i, lines[i]));
+        moveToLine(i);
+        m_card.Print(lines[i]);
+    }
     return true;
 }
 
+CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const QString& text)
+{
+    PrintedLine line{text, std::nullopt, {}};
+    moveToLine(index);
+    // An empty line, or one below the card, leaves no ink and needs no shaping.
+    if (text.isEmpty() || m_card.BelowBuffer())
+        return line;
+    line.shaped.emplace(text);
+    line.area = m_card.PrintArea(line.shaped->Ink());
+    return line;
+}
+
+// A line whose text is the same at the same place printed the same pixels; the others'
+// old and new pixels are restored from the card without its memo, and every line that can
+// reach them is printed again there, in the order the whole card prints them.
 QRect CardComposition::SetMemo(const QString& memo)
 {
     if (!m_drawn)
         return {};
-    m_card.PaintPicture(m_band, 0, PixelsToTwips(m_bandTop));
-    // Where the choice gives the memo no top, it starts where Cls leaves the text position.
-    m_card.CurrentX = 0;
-    m_card.CurrentY = 0;
-    PrintMemo(m_card, m_choice, memo);
-    return QRect(0, m_bandTop, m_band.width(), m_band.height());
+    const QStringList texts = MemoLines(memo);
+    std::vector<PrintedLine> lines;
+    lines.reserve(size_t(texts.size()));
+    QRect changed;
+    for (qsizetype i = 0; i < std::max(texts.size(), qsizetype(m_lines.size())); ++i) {
+        const bool hadLine = i < qsizetype(m_lines.size());
+        if (i < texts.size()) {
+            PrintedLine* before = hadLine ? &m_lines[size_t(i)] : nullptr;
+            if (before && before->text == texts[i]) {
+                lines.push_back(std::move(*before));
+                continue;
+            }
+            lines.push_back(placeLine(i, texts[i]));
+            const PrintedLine& now = lines.back();
+            if (before && before->shaped && now.shaped) {
+                changed |= m_card.PrintArea(now.shaped->InkChangedFrom(*before->shaped));
+                continue;
+            }
+            changed |= now.area;
+        }
+        if (hadLine)
+            changed |= m_lines[size_t(i)].area;
+    }
+    m_lines = std::move(lines);
+    if (changed.isEmpty())
+        return {};
+    m_card.PaintPicture(m_withoutMemo.copy(changed), PixelsToTwips(changed.x()), PixelsToTwips(changed.y()));
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].area.intersects(changed))
+            continue;
+        moveToLine(qsizetype(i));
+        m_card.Print(*m_lines[i].shaped, changed);
+    }
+    return changed;
 }
 
 QImage ComposeCard(const CardPictures& pictures, PageChoice choice, const QString& memo, double keptHeight)

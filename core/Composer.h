@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The card as it is previewed, saved and copied: the chosen pages stacked from the top,
 // the QR image below them and the memo beside it, all at their natural size.
@@ -47,9 +48,9 @@ float MemoLeft(double qrWidth);
 // True when the cards were drawn; false when the canvas was only cleared (no page chosen,
 // or one of the three pictures missing).
 bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo);
-// The composed card kept with the pictures it was drawn from and without its memo, so that
-// a memo change restores only the memo's band and prints the memo again: the pixels are
-// those ComposeCard gives for the same pictures, choice and memo.
+// The composed card kept without its memo, with the memo's lines as they were printed, so
+// that a memo change restores and prints again only the pixels of the lines that changed:
+// the pixels are those ComposeCard gives for the same pictures, choice and memo.
 class CardComposition {
 public:
     // The canvas the card is composed into; its height is kept where the choice sets none.
@@ -59,16 +60,27 @@ public:
     // Composes the whole card, as ComposeCard.
     bool Compose(const CardPictures& pictures, PageChoice choice, const QString& memo);
     // Redraws the memo of the card last composed; the area of the card that was redrawn,
-    // in pixels, empty where the card shows no memo (nothing composed, or only cleared).
+    // in pixels, empty where no pixel can have changed (nothing composed, or only cleared).
     QRect SetMemo(const QString& memo);
 
 private:
+    // A memo line, shaped where it can leave ink in the card, with the pixels that printing
+    // it can have changed.
+    struct PrintedLine {
+        QString text;
+        std::optional<ShapedLine> shaped;
+        QRect area;
+    };
+    // Puts the text position at the start of the memo's line of that index.
+    void moveToLine(qsizetype index);
+    // The line of that index, shaped where it can leave ink, and its area.
+    PrintedLine placeLine(qsizetype index, const QString& text);
+
     Canvas m_card;
     PageChoice m_choice;
     bool m_drawn = false;
-    // The card's rows from the memo's band down, as they are without the memo.
-    QImage m_band;
-    int m_bandTop = 0;
+    QImage m_withoutMemo;
+    std::vector<PrintedLine> m_lines;
 };
 
 // The same into a card of its own that starts keptHeight twips high.

@@ -101,19 +101,49 @@ TEST(ComposerCanvas, ComposingAgainKeepsTheAllocationAndGivesTheSamePixels)
     EXPECT_TRUE(card.Image() == Blank(400, 747));
 }
 
-// A memo edited key by key redraws only its band, yet every step gives the pixels of a
-// fresh composition: lines added and removed, many lines cut to few, lines past the card's
-// bottom and beyond its right edge, an empty memo, and a choice that starts the memo at
+// A memo edited key by key redraws only the glyphs that changed, yet every step gives the
+// pixels of a fresh composition: lines added and removed, a middle line edited or deleted,
+// a letter put before or amid others (the glyphs after it move), many lines pasted, cut to
+// few, edited far below the card and pushed down by a line inserted at the top, repeated
+// lines, lines whose marks reach into their neighbours' rows, right-to-left text, tabs,
+// lines beyond the card's right edge, an empty memo, and a choice that starts the memo at
 // the top.
 TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
 {
     const core::CardPictures pictures{Page1, Page2, Qr};
     const QString wide = QStringLiteral("とても長い一行のメモは右の端を越えてしまいますがそれでも");
-    const QStringList edits{QStringLiteral("a"),       QStringLiteral("ab"),     QStringLiteral("ab\r\n"),
-                            QStringLiteral("ab\r\nc"), ManyLines(40),            QStringLiteral("gjpqy"),
-                            ThreeLines,                wide + QStringLiteral("\r\n") + wide,
-                            QString(),                 ManyLines(3) + QStringLiteral("\n末尾"),
-                            ManyLines(400),            QStringLiteral("x")};
+    const QString marks = QStringLiteral("x\u0300\u0300\u0300\u0300\u0316\u0316\u0316\u0316 é\u0301\u0301");
+    QString farBelow = ManyLines(400);
+    farBelow.replace(QStringLiteral("300行目"), QStringLiteral("三百行目"));
+    const QStringList edits{QStringLiteral("a"),
+                            QStringLiteral("ab"),
+                            QStringLiteral("ab\r\n"),
+                            QStringLiteral("ab\r\nc"),
+                            ManyLines(40),
+                            QStringLiteral("gjpqy"),
+                            ThreeLines,
+                            QStringLiteral("QR画像の\r\n余白にgメモを\r\n残せます。"),
+                            QStringLiteral("QR画像の\r\n残せます。"),
+                            QStringLiteral("QR画像の\r\n") + marks + QStringLiteral("\r\n残せます。"),
+                            QStringLiteral("QR画像の\r\n") + marks + QStringLiteral("\r\n残せます。ね"),
+                            QStringLiteral("QR画\r\n") + marks + QStringLiteral("\r\n残せます。ね"),
+                            marks + QStringLiteral("\r\n") + marks,
+                            QStringLiteral("שלום עולם abc\r\nمرحبا 12\r\na\tb\tc"),
+                            QStringLiteral("שלום עולם abcd\r\nمرحبا 123\r\na\tb\tcd"),
+                            QStringLiteral("llllllll"),
+                            QStringLiteral("Wllllllll"),
+                            QStringLiteral("Wlllxllll"),
+                            QStringLiteral("同じ\r\n同じ\r\n同じ"),
+                            QStringLiteral("同じ\r\n同じ\r\n同じ\r\n同じ"),
+                            QStringLiteral("違う\r\n同じ\r\n同じ\r\n同じ"),
+                            wide + QStringLiteral("\r\n") + wide,
+                            QString(),
+                            ManyLines(3) + QStringLiteral("\n末尾"),
+                            ManyLines(400),
+                            farBelow,
+                            QStringLiteral("新しい行\r\n") + farBelow,
+                            ManyLines(400),
+                            QStringLiteral("x")};
     for (const core::PageChoice choice :
          {core::PageChoice{1, 1}, core::PageChoice{1, 0}, core::PageChoice{0, 1}, core::PageChoice{2, 1}}) {
         SCOPED_TRACE(testing::Message() << choice.page1 << "," << choice.page2);
@@ -131,6 +161,20 @@ TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
             EXPECT_TRUE(outside == before);
         }
     }
+}
+
+// A key at the end of the last of three lines redraws and repaints that line's rows, not the
+// memo's band.
+TEST(ComposerMemoBand, AKeyRedrawsOnlyItsLine)
+{
+    core::CardComposition card;
+    ASSERT_TRUE(card.Compose({Page1, Page2, Qr}, {1, 1}, ThreeLines));
+    const QRect area = card.SetMemo(ThreeLines + QStringLiteral("か"));
+    ASSERT_FALSE(area.isEmpty());
+    const int lastLineTop = 482 + 2 * QFontMetrics(core::CardFont()).height();
+    EXPECT_GE(area.top(), lastLineTop - 1);
+    EXPECT_LE(area.bottom(), lastLineTop + QFontMetrics(core::CardFont()).height());
+    EXPECT_GE(area.left(), 269);
 }
 
 // Where nothing was drawn there is no memo to redraw, and the card stays cleared.
