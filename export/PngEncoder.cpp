@@ -182,6 +182,15 @@ Encoder::~Encoder()
         deflateEnd(m_zlib.get());
 }
 
+void ScratchBytes::setSize(size_t size)
+{
+    if (size > m_capacity) {
+        m_data = std::make_unique_for_overwrite<quint8[]>(size);
+        m_capacity = size;
+    }
+    m_size = size;
+}
+
 QByteArray Encoder::Encode(const QImage& picture)
 {
     if (picture.isNull() || !m_compressor)
@@ -193,7 +202,7 @@ QByteArray Encoder::Encode(const QImage& picture)
     const int smoothRows = filterRows(pixels, alpha);
     const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
     if (m_compressed.size() < bound)
-        m_compressed.resize(bound);
+        m_compressed.setSize(bound);
     size_t compressed = libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(),
                                                  m_compressed.data(), m_compressed.size());
     if (compressed == 0)
@@ -219,7 +228,7 @@ size_t Encoder::compressTighter(size_t compressed)
         m_tightCompressor = libdeflate_alloc_compressor(TightLevel);
     if (!m_tightCompressor)
         return compressed;
-    m_tight.resize(compressed);
+    m_tight.setSize(compressed);
     // Only a result smaller than the one in hand is of use: libdeflate gives 0 when it does
     // not fit.
     const size_t tighter = libdeflate_zlib_compress(m_tightCompressor, m_filtered.data(), m_filtered.size(),
@@ -244,7 +253,7 @@ size_t Encoder::compressWithZlib(size_t compressed)
         return compressed;
     }
     // As above, only a smaller result is of use: one that does not fit never ends its stream.
-    m_tight.resize(compressed);
+    m_tight.setSize(compressed);
     m_zlib->next_in = m_filtered.data();
     m_zlib->avail_in = uInt(m_filtered.size());
     m_zlib->next_out = m_tight.data();
@@ -261,7 +270,7 @@ int Encoder::filterRows(const QImage& pixels, bool alpha)
 {
     const int bpp = alpha ? 4 : 3;
     const int length = pixels.width() * bpp;
-    m_filtered.resize(size_t(pixels.height()) * size_t(length + 1));
+    m_filtered.setSize(size_t(pixels.height()) * size_t(length + 1));
     m_above.assign(size_t(length), 0);
     for (auto& trial : m_trials)
         trial.resize(size_t(length));
@@ -284,7 +293,7 @@ int Encoder::filterRows(const QImage& pixels, bool alpha)
                 best = filter;
             }
         }
-        auto dest = m_filtered.begin() + qsizetype(y) * (length + 1);
+        quint8* dest = m_filtered.data() + size_t(y) * size_t(length + 1);
         *dest = quint8(best);
         std::copy(m_trials[best].begin(), m_trials[best].end(), dest + 1);
         // A sum of magnitudes over 2 a byte has a larger one; a sum of 0 changes nowhere.

@@ -14,6 +14,22 @@ namespace PngEncoder {
 enum Filter : quint8 { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 constexpr int FilterCount = 5;
 
+// Working bytes that grow without being cleared first: every byte in use is written before
+// it is read, and a one-shot save would otherwise pay to clear a megabyte twice.
+class ScratchBytes {
+public:
+    // Makes room for size bytes; what the buffer held is not kept.
+    void setSize(size_t size);
+    quint8* data() { return m_data.get(); }
+    const quint8* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+
+private:
+    std::unique_ptr<quint8[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // Writes pictures as PNG files' bytes, 8 bits per channel: RGB when the picture's format
 // has no alpha channel, RGBA otherwise. It keeps its compressor and working buffers from
 // one picture to the next, so that repeated saves touch no fresh memory.
@@ -37,9 +53,9 @@ private:
     std::unique_ptr<z_stream_s> m_zlib;
     std::vector<quint8> m_above;
     std::array<std::vector<quint8>, FilterCount> m_trials;
-    std::vector<quint8> m_filtered;
-    std::vector<quint8> m_compressed;
-    std::vector<quint8> m_tight;
+    ScratchBytes m_filtered;
+    ScratchBytes m_compressed;
+    ScratchBytes m_tight;
 };
 
 // Encodes with an encoder of the calling thread's own.
