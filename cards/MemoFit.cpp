@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QMainWindow>
 
 namespace MemoFit {
 
