@@ -7,6 +7,6 @@ extern "C" __attribute__((visibility("default"))) int mosaiko_window_main(int ar
 // The name the program looks the entry up by.
 inline constexpr const char* WindowMainSymbol = "mosaiko_window_main";
 
-// The window's library, found through the program's run path: beside the program in a
+// The window's library, found from the program's own folder: beside the program in a
 // build, in the private library folder of an installed copy.
 inline constexpr const char* WindowLibrary = "libmosaiko-window.so";

@@ -1,15 +1,34 @@
 #include "app/WindowMain.h"
 #include "cli/ComposeCommand.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
-// A window library that cannot be loaded ends the program with the loader's reason.
+// The program's own folder, with "/" at its end.
+std::string ProgramFolder()
+{
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return {};
+    const std::string path(program, std::size_t(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+// The window's library, by its full path (a sanitizer's own dlopen would search its run
+// path, not the program's): beside the program in a build, in the private folder of an
+// installed copy. A library that cannot be loaded ends the program with the loader's reason.
 int StartWindow(int argc, char** argv)
 {
-    void* window = dlopen(WindowLibrary, RTLD_NOW | RTLD_LOCAL);
+    const std::string folder = ProgramFolder();
+    void* window = dlopen((folder + WindowLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!window)
+        window = dlopen((folder + "../" MOSAIKO_PRIVATE_LIBDIR "/" + WindowLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
     const auto windowMain =
         window ? reinterpret_cast<decltype(&mosaiko_window_main)>(dlsym(window, WindowMainSymbol)) : nullptr;
     if (!windowMain) {

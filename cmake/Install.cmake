@@ -16,7 +16,7 @@ if(CMAKE_LIBRARY_ARCHITECTURE)
 else()
   set(MOSAIKO_PRIVATE_LIBDIR lib/mosaiko)
 endif()
-set_target_properties(Mosaiko PROPERTIES INSTALL_RPATH "\$ORIGIN/../${MOSAIKO_PRIVATE_LIBDIR}")
+target_compile_definitions(Mosaiko PRIVATE MOSAIKO_PRIVATE_LIBDIR="${MOSAIKO_PRIVATE_LIBDIR}")
 install(TARGETS Mosaiko RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mosaiko_window LIBRARY DESTINATION ${MOSAIKO_PRIVATE_LIBDIR})
 # The command is typed in lower case. It is a link, so that the program still finds itself

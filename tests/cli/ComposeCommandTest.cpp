@@ -248,6 +248,7 @@ TEST_F(ComposeCommand, TheProgramAloneLoadsNoWidgetsAndRefusesTheWindowClearly)
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 1);
     const QString error = QString::fromUtf8(window.readAllStandardError());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Mosaiko: ウィンドウのライブラリを読み込めません: libmosaiko-window.so")))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Mosaiko: ウィンドウのライブラリを読み込めません: ")) &&
+                error.contains(QStringLiteral("libmosaiko-window.so")))
         << error.toStdString();
 }

@@ -12,12 +12,9 @@ cmake --install "$BUILD_DIR" --prefix "$STAGE/usr" >/dev/null
 usr=$STAGE/usr
 id=org.example.Mosaiko
 [ -x "$usr/bin/Mosaiko" ] || fail "no program in bin/"
-# The window is the program's private library, found through the program's run path.
+# The window is the program's private library, found from the program's own folder.
 library=$(find "$usr/lib" -name libmosaiko-window.so)
 [[ $library == "$usr"/lib/*/mosaiko/libmosaiko-window.so ]] || fail "no window library in lib/<architecture>/mosaiko/"
-runpath=$(readelf -d "$usr/bin/Mosaiko" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
-[ "$(realpath -m "$usr/bin/${runpath#\$ORIGIN/}")" = "$(dirname "$library")" ] ||
-  fail "the program's run path ($runpath) does not lead to $(dirname "$library")"
 # The lower-case command leads to the program, which keeps its own name for its settings.
 [ "$(readlink "$usr/bin/mosaiko")" = Mosaiko ] || fail "bin/mosaiko is not a link to Mosaiko"
 for page in man/man1/mosaiko.1.gz man/ja/man1/mosaiko.1.gz man/man1/Mosaiko.1.gz; do
