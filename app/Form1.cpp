@@ -227,8 +227,6 @@ void Form1::Form_Load()
     lngNormalWidth = roundHalfEven(Width());
     lngNormalHeight = roundHalfEven(Height());
     intLogSave = 1;
-    strAppPath = ProgramFolder(exePath);
-    appPaths = AppPaths::ForProgramFolder(strAppPath);
     // Known before any file is touched: a start that is refused further on writes and
     // deletes nothing, since the instance that runs shares these files.
     m_refused = anotherInstanceRunning();
