@@ -275,18 +275,25 @@ int Run(const Options& options)
 
 // One composition touches some 6 MiB of fresh memory: the card files and their pictures,
 // the card, the encoder's buffers. Touched page by page, each first touch is a fault that
-// costs more than the work on the page; the heap is therefore grown by that much at once and
-// populated in one call. The allocations stay on it: one arena for the card reader's thread
-// too, no block of that size of its own mapping, and nothing handed back before the end.
+// costs more than the work on the page, and on a virtual machine the first touch of a page
+// the kernel populated costs as much again; the heap is therefore grown by that much at once,
+// in huge pages where the system hands them out on request, and populated in one call. The
+// allocations stay on it: one arena for the card reader's thread too, no block of that size
+// of its own mapping, and nothing handed back before the end.
 void ReserveWorkingMemory()
 {
-    constexpr std::size_t WorkingMemory = std::size_t(6) << 20;
+    constexpr std::size_t WorkingMemory = std::size_t(8) << 20;
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, int(WorkingMemory * 2));
     mallopt(M_TRIM_THRESHOLD, int(WorkingMemory * 8));
     void* block = std::malloc(WorkingMemory);
     if (!block)
         return;
+    void* huge = block;
+    std::size_t hugeLength = WorkingMemory;
+    if (std::align(HugePage, HugePage, huge, hugeLength))
+        madvise(huge, hugeLength / HugePage * HugePage, MADV_HUGEPAGE);
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
     void* pages = block;
     std::size_t length = WorkingMemory;
