@@ -67,16 +67,22 @@ void Canvas::Cls()
     CurrentY = 0;
 }
 
+QRect Canvas::drawArea() const
+{
+    return m_clip.isEmpty() ? m_image.rect() : m_clip.intersected(m_image.rect());
+}
+
 void Canvas::fillBackground()
 {
     // One row filled, then copied: QImage::fill may hand large images to worker threads,
     // which costs more than it saves when the card is composed on every keystroke.
-    if (m_image.isNull())
+    const QRect area = drawArea();
+    if (area.isEmpty())
         return;
-    auto* first = reinterpret_cast<quint32*>(m_image.scanLine(0));
-    std::fill(first, first + m_image.width(), CardBackColor.rgb());
-    for (int y = 1; y < m_image.height(); ++y)
-        std::memcpy(m_image.scanLine(y), first, size_t(m_image.width()) * 4);
+    auto* first = reinterpret_cast<quint32*>(m_image.scanLine(area.top())) + area.left();
+    std::fill(first, first + area.width(), CardBackColor.rgb());
+    for (int y = area.top() + 1; y <= area.bottom(); ++y)
+        std::memcpy(m_image.scanLine(y) + area.left() * 4, first, size_t(area.width()) * 4);
 }
 
 void Canvas::PaintPicture(const QImage& picture, double x, double y)
@@ -88,6 +94,7 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y)
         return;
     }
     QPainter painter(&m_image);
+    painter.setClipRect(drawArea());
     painter.drawImage(QPoint(TwipsToPixels(x), TwipsToPixels(y)), drawable(picture));
 }
 
@@ -106,12 +113,13 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y, double widt
         return;
     }
     QPainter painter(&m_image);
+    painter.setClipRect(drawArea());
     painter.drawImage(target.topLeft(), scaled);
 }
 
 void Canvas::copyRows(const QImage& picture, QPoint at)
 {
-    const QRect target = QRect(at, picture.size()).intersected(m_image.rect());
+    const QRect target = QRect(at, picture.size()).intersected(drawArea());
     if (target.isEmpty())
         return;
     const qsizetype bytes = qsizetype(target.width()) * 4;

@@ -66,6 +66,9 @@ public:
     void Cls();
     void PaintPicture(const QImage& picture, double x, double y);
     void PaintPicture(const QImage& picture, double x, double y, double width, double height);
+    // Keeps Cls and PaintPicture to that area of the buffer (pixels) until it is set empty
+    // again, so that part of a picture can be drawn again as the whole drawing gives it.
+    void setClip(const QRect& area) { m_clip = area; }
 
     double CurrentX = 0;
     double CurrentY = 0;
@@ -84,6 +87,8 @@ public:
     const QImage& Image() const { return m_image; }
 
 private:
+    // The part of the buffer that clearing and pictures may change.
+    QRect drawArea() const;
     void fillBackground();
     bool belowBuffer(int lineHeight) const;
     // Copies a picture of the buffer's own format unblended; the buffer's edges cut it.
@@ -92,6 +97,7 @@ private:
     // Kept apart from the buffer, which is null while either side is 0.
     QSize m_size{0, 0};
     QImage m_image;
+    QRect m_clip;
 };
 
 }

@@ -122,10 +122,10 @@ bool CardComposition::Compose(const CardPictures& pictures, PageChoice choice, c
     m_choice = choice;
     m_lines.clear();
     if (!m_drawn) {
-        m_withoutMemo = QImage();
+        m_pictures = {};
         return false;
     }
-    m_withoutMemo = m_card.Image().copy();
+    m_pictures = pictures;
     const QStringList lines = MemoLines(memo);
     m_lines.reserve(size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -149,8 +149,8 @@ CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const Q
 }
 
 // A line whose text is the same at the same place printed the same pixels; the others'
-// old and new pixels are restored from the card without its memo, and every line that can
-// reach them is printed again there, in the order the whole card prints them.
+// old and new pixels are composed again without the memo, and every line that can reach
+// them is printed again there, in the order the whole card prints them.
 QRect CardComposition::SetMemo(const QString& memo)
 {
     if (!m_drawn)
@@ -181,7 +181,10 @@ QRect CardComposition::SetMemo(const QString& memo)
     m_lines = std::move(lines);
     if (changed.isEmpty())
         return {};
-    m_card.PaintPicture(m_withoutMemo.copy(changed), PixelsToTwips(changed.x()), PixelsToTwips(changed.y()));
+    m_card.setClip(changed);
+    m_card.Cls();
+    DrawPages(m_card, m_pictures, m_choice);
+    m_card.setClip({});
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (!m_lines[i].area.intersects(changed))
             continue;

@@ -48,9 +48,10 @@ float MemoLeft(double qrWidth);
 // True when the cards were drawn; false when the canvas was only cleared (no page chosen,
 // or one of the three pictures missing).
 bool ComposeCard(Canvas& card, const CardPictures& pictures, PageChoice choice, const QString& memo);
-// The composed card kept without its memo, with the memo's lines as they were printed, so
-// that a memo change restores and prints again only the pixels of the lines that changed:
-// the pixels are those ComposeCard gives for the same pictures, choice and memo.
+// The composed card with the pictures it was composed from and the memo's lines as they were
+// printed, so that a memo change composes again and prints again only the pixels of the
+// lines that changed: the pixels are those ComposeCard gives for the same pictures, choice
+// and memo.
 class CardComposition {
 public:
     // The canvas the card is composed into; its height is kept where the choice sets none.
@@ -77,9 +78,9 @@ private:
     PrintedLine placeLine(qsizetype index, const QString& text);
 
     Canvas m_card;
+    CardPictures m_pictures;
     PageChoice m_choice;
     bool m_drawn = false;
-    QImage m_withoutMemo;
     std::vector<PrintedLine> m_lines;
 };
 

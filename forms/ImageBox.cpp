@@ -4,11 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHashFunctions>
 #include <QImageReader>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,43 +23,29 @@ bool isPictureSizedFile(const struct stat& info)
     return S_ISREG(info.st_mode) && info.st_size <= MaxPictureFileBytes;
 }
 
-// Reads up to size bytes into bytes, whose capacity is kept; fewer when the file shrank.
-// Where the file starts as bytes already do, it is compared chunk by chunk instead of
-// copied, and unchanged tells whether it turned out the same from start to end.
-bool readInto(int fd, qint64 size, QByteArray& bytes, bool& unchanged)
+// Reads up to size bytes into bytes; fewer when the file shrank.
+bool readInto(int fd, qint64 size, QByteArray& bytes)
 {
-    unchanged = size == bytes.size();
-    if (!unchanged)
-        bytes.resize(size);
-    char chunk[65536];
+    bytes.resize(size);
     qint64 done = 0;
     while (done < size) {
-        char* into = unchanged ? chunk : bytes.data() + done;
-        const size_t wanted = size_t(unchanged ? std::min<qint64>(size - done, sizeof chunk) : size - done);
-        const ssize_t got = ::read(fd, into, wanted);
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
             break;
-        if (unchanged && std::memcmp(chunk, bytes.constData() + done, size_t(got)) != 0) {
-            std::memcpy(bytes.data() + done, chunk, size_t(got));
-            unchanged = false;
-        }
         done += got;
     }
-    if (done < size) {
-        bytes.resize(done);
-        unchanged = false;
-    }
+    bytes.resize(done);
     return true;
 }
 
 // A FIFO would block the open until a writer comes, and opening a device can have effects
 // of its own, so only what stat calls a regular file is opened, without waiting, and
 // checked again once open in case it was swapped in between.
-bool readRegularFile(const QString& path, QByteArray& bytes, bool& unchanged)
+bool readRegularFile(const QString& path, QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -70,7 +55,7 @@ bool readRegularFile(const QString& path, QByteArray& bytes, bool& unchanged)
     if (fd < 0)
         return false;
     const bool read =
-        ::fstat(fd, &info) == 0 && isPictureSizedFile(info) && readInto(fd, info.st_size, bytes, unchanged);
+        ::fstat(fd, &info) == 0 && isPictureSizedFile(info) && readInto(fd, info.st_size, bytes);
     ::close(fd);
     return read;
 }
@@ -94,22 +79,26 @@ QImage decodeOther(const QByteArray& bytes)
 
 const QImage& PictureReader::Read(const QString& path)
 {
-    bool unchanged = false;
-    if (!readRegularFile(path, m_bytes, unchanged)) {
-        m_bytes.clear();
+    QByteArray bytes;
+    if (!readRegularFile(path, bytes)) {
+        m_decoded = {};
         m_picture = QImage();
-    } else if (!unchanged) {
-        decode();
+        return m_picture;
+    }
+    const Fingerprint read{bytes.size(), qHash(bytes, 0), qHash(bytes, 1)};
+    if (read != m_decoded) {
+        decode(bytes);
+        m_decoded = read;
     }
     return m_picture;
 }
 
-void PictureReader::decode()
+void PictureReader::decode(const QByteArray& bytes)
 {
-    if (m_bytes.startsWith("BM"))
-        DecodeBmp(m_bytes, m_picture);
+    if (bytes.startsWith("BM"))
+        DecodeBmp(bytes, m_picture);
     else
-        m_picture = decodeOther(m_bytes);
+        m_picture = decodeOther(bytes);
 }
 
 QImage LoadPicture(const QString& path)

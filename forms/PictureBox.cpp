@@ -3,12 +3,20 @@
 #include "forms/Localization.h"
 #include "forms/Twips.h"
 
+#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace forms {
+
+namespace {
+size_t RowHash(const QImage& image, int y)
+{
+    return qHashBits(image.constScanLine(y), size_t(image.width()) * 4);
+}
+}
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent)
 {
@@ -109,13 +117,12 @@ void PictureBox::ShowChanged(const QRect& area)
     const QImage& image = Image();
     const QRect changed = area.intersected(image.rect());
     // A repaint still to come, or a buffer of another size, looks at the whole picture.
-    if (m_repaintPending || m_shown.size() != image.size()) {
+    if (m_repaintPending || m_shownSize != image.size()) {
         repaintLater();
         return;
     }
     for (int y = changed.top(); y <= changed.bottom(); ++y)
-        std::memcpy(m_shown.scanLine(y) + changed.left() * 4, image.constScanLine(y) + changed.left() * 4,
-                    size_t(changed.width()) * 4);
+        m_shownRows[size_t(y)] = RowHash(image, y);
     update(changed.translated(contentsRect().topLeft()));
 }
 
@@ -146,56 +153,30 @@ void PictureBox::repaintLater()
     QMetaObject::invokeMethod(this, &PictureBox::repaintChanges, Qt::QueuedConnection);
 }
 
-namespace {
-// The smallest rectangle holding every pixel in which two images of one size differ.
-QRect ChangedArea(const QImage& now, const QImage& before)
-{
-    const qsizetype rowBytes = qsizetype(now.width()) * 4;
-    auto rowDiffers = [&](int y) { return std::memcmp(now.constScanLine(y), before.constScanLine(y), rowBytes) != 0; };
-    int top = 0;
-    while (top < now.height() && !rowDiffers(top))
-        ++top;
-    if (top == now.height())
-        return {};
-    int bottom = now.height() - 1;
-    while (!rowDiffers(bottom))
-        --bottom;
-    int left = now.width();
-    int right = -1;
-    for (int y = top; y <= bottom; ++y) {
-        const auto* a = reinterpret_cast<const quint32*>(now.constScanLine(y));
-        const auto* b = reinterpret_cast<const quint32*>(before.constScanLine(y));
-        for (int x = 0; x < left; ++x)
-            if (a[x] != b[x]) {
-                left = x;
-                break;
-            }
-        for (int x = now.width() - 1; x > right; --x)
-            if (a[x] != b[x]) {
-                right = x;
-                break;
-            }
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
-}
-}
-
 void PictureBox::repaintChanges()
 {
     m_repaintPending = false;
     const QImage& image = Image();
-    if (m_shown.size() != image.size()) {
-        m_shown = image.copy();
+    if (m_shownSize != image.size()) {
+        m_shownSize = image.size();
+        m_shownRows.resize(size_t(image.height()));
+        for (int y = 0; y < image.height(); ++y)
+            m_shownRows[size_t(y)] = RowHash(image, y);
         update();
         return;
     }
-    const QRect changed = ChangedArea(image, m_shown);
-    if (changed.isEmpty())
-        return;
-    for (int y = changed.top(); y <= changed.bottom(); ++y)
-        std::memcpy(m_shown.scanLine(y) + changed.left() * 4, image.constScanLine(y) + changed.left() * 4,
-                    size_t(changed.width()) * 4);
-    update(changed.translated(contentsRect().topLeft()));
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const size_t hash = RowHash(image, y);
+        if (hash == m_shownRows[size_t(y)])
+            continue;
+        m_shownRows[size_t(y)] = hash;
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom >= top)
+        update(QRect(0, top, image.width(), bottom - top + 1).translated(contentsRect().topLeft()));
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)

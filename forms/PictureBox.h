@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <vector>
 
 namespace forms {
 
@@ -55,15 +56,17 @@ protected:
 private:
     // Brings the box's own buffer to the box's size and shows it.
     void fitBufferToWidget();
-    // Repaints, once the drawing in hand is done, only the part of the buffer that differs
+    // Repaints, once the drawing in hand is done, only the rows of the buffer that differ
     // from what is on the screen: a refresh redraws everything, but a key changes a line.
+    // The screen's rows are known by their hashes, not kept as a second copy of the picture.
     void repaintLater();
     void repaintChanges();
 
     int m_borderStyle = 1;
     core::Canvas m_canvas;
     const core::Canvas* m_shownCanvas = &m_canvas;
-    QImage m_shown;
+    QSize m_shownSize;
+    std::vector<size_t> m_shownRows;
     bool m_repaintPending = false;
 };
 

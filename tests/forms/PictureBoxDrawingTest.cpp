@@ -71,8 +71,8 @@ TEST(PictureBoxBuffer, DrawingBeforeTheBoxIsShownUsesTheSizeItWasGiven)
 }
 
 // A refresh redraws the whole buffer, but the screen is repainted only where pixels changed:
-// nothing for an identical redraw, and for a changed memo line an area that holds every
-// changed pixel and little else.
+// nothing for an identical redraw, and for a changed memo line the rows of every changed
+// pixel and no other.
 TEST(PictureBoxRepaint, OnlyChangedPixelsAreRepainted)
 {
     forms::PictureBox box;
@@ -108,6 +108,6 @@ TEST(PictureBoxRepaint, OnlyChangedPixelsAreRepainted)
             if (before.pixel(x, y) != box.Image().pixel(x, y))
                 changed += QRect(x, y, 1, 1);
     ASSERT_FALSE(changed.isEmpty());
-    EXPECT_EQ(area.painted.intersected(changed), changed);
-    EXPECT_EQ(area.painted.boundingRect(), changed.boundingRect());
+    const QRect rows(0, changed.boundingRect().top(), before.width(), changed.boundingRect().height());
+    EXPECT_EQ(area.painted, QRegion(rows));
 }
