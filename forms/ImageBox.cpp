@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QHashFunctions>
 #include <QImageReader>
 
 #include <cerrno>
+#include <libdeflate.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,7 +85,8 @@ const QImage& PictureReader::Read(const QString& path)
         m_picture = QImage();
         return m_picture;
     }
-    const Fingerprint read{bytes.size(), qHash(bytes, 0), qHash(bytes, 1)};
+    const Fingerprint read{bytes.size(), libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())),
+                           libdeflate_adler32(1, bytes.constData(), size_t(bytes.size()))};
     if (read != m_decoded) {
         decode(bytes);
         m_decoded = read;
