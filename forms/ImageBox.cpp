@@ -1,5 +1,6 @@
 #include "forms/ImageBox.h"
 
+#include "common/Checksum.h"
 #include "forms/BmpFile.h"
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QImageReader>
 
 #include <cerrno>
-#include <libdeflate.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +85,7 @@ const QImage& PictureReader::Read(const QString& path)
         m_picture = QImage();
         return m_picture;
     }
-    const Fingerprint read{bytes.size(), libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())),
-                           libdeflate_adler32(1, bytes.constData(), size_t(bytes.size()))};
+    const Fingerprint read{bytes.size(), Checksum(bytes.constData(), size_t(bytes.size()))};
     if (read != m_decoded) {
         decode(bytes);
         m_decoded = read;

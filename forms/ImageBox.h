@@ -2,13 +2,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 
 namespace forms {
 
 // Reads picture files into an image whose pixels are reused from one file to the next while
 // its size holds and no earlier picture handed out still shares them. A file is read whole
 // every time, but when its bytes are those the picture was decoded from, it is not decoded
-// again; only their length and two checksums of them are kept, not the bytes. Only regular
+// again; only their length and checksum are kept, not the bytes. Only regular
 // files are read (a symlink to one counts); a FIFO, a device or a folder gives no picture
 // and is never waited on. A file that is missing, unreadable or claims absurd dimensions
 // gives a null picture, never a crash or a huge allocation.
@@ -23,8 +24,7 @@ private:
     // Names the bytes a picture was decoded from.
     struct Fingerprint {
         qsizetype size = -1;
-        quint32 crc = 0;
-        quint32 adler = 0;
+        std::uint64_t checksum = 0;
         friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
     };
     void decode(const QByteArray& bytes);

@@ -1,9 +1,9 @@
 #include "forms/PictureBox.h"
 
+#include "common/Checksum.h"
 #include "forms/Localization.h"
 #include "forms/Twips.h"
 
-#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -12,9 +12,9 @@
 namespace forms {
 
 namespace {
-size_t RowHash(const QImage& image, int y)
+std::uint64_t RowChecksum(const QImage& image, int y)
 {
-    return qHashBits(image.constScanLine(y), size_t(image.width()) * 4);
+    return Checksum(image.constScanLine(y), size_t(image.width()) * 4);
 }
 }
 
@@ -122,7 +122,7 @@ void PictureBox::ShowChanged(const QRect& area)
         return;
     }
     for (int y = changed.top(); y <= changed.bottom(); ++y)
-        m_shownRows[size_t(y)] = RowHash(image, y);
+        m_shownRows[size_t(y)] = RowChecksum(image, y);
     update(changed.translated(contentsRect().topLeft()));
 }
 
@@ -161,17 +161,17 @@ void PictureBox::repaintChanges()
         m_shownSize = image.size();
         m_shownRows.resize(size_t(image.height()));
         for (int y = 0; y < image.height(); ++y)
-            m_shownRows[size_t(y)] = RowHash(image, y);
+            m_shownRows[size_t(y)] = RowChecksum(image, y);
         update();
         return;
     }
     int top = image.height();
     int bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
-        const size_t hash = RowHash(image, y);
-        if (hash == m_shownRows[size_t(y)])
+        const std::uint64_t checksum = RowChecksum(image, y);
+        if (checksum == m_shownRows[size_t(y)])
             continue;
-        m_shownRows[size_t(y)] = hash;
+        m_shownRows[size_t(y)] = checksum;
         top = std::min(top, y);
         bottom = y;
     }

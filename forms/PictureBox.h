@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <cstdint>
 #include <vector>
 
 namespace forms {
@@ -58,7 +59,7 @@ private:
     void fitBufferToWidget();
     // Repaints, once the drawing in hand is done, only the rows of the buffer that differ
     // from what is on the screen: a refresh redraws everything, but a key changes a line.
-    // The screen's rows are known by their hashes, not kept as a second copy of the picture.
+    // The screen's rows are known by their checksums, not kept as a second copy of the picture.
     void repaintLater();
     void repaintChanges();
 
@@ -66,7 +67,7 @@ private:
     core::Canvas m_canvas;
     const core::Canvas* m_shownCanvas = &m_canvas;
     QSize m_shownSize;
-    std::vector<size_t> m_shownRows;
+    std::vector<std::uint64_t> m_shownRows;
     bool m_repaintPending = false;
 };
 
