@@ -205,6 +205,24 @@ bool RunsRightToLeft(const QString& text)
     }
     return false;
 }
+
+// Characters of the common and inherited scripts take the script of the text before them,
+// and at the start of a line that of the text after them, which decides how they are shaped.
+bool HasOwnScript(QStringView text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Script script = QChar::script(c);
+        if (script != QChar::Script_Common && script != QChar::Script_Inherited && script != QChar::Script_Unknown)
+            return true;
+    }
+    return false;
+}
+
+// How far shaping looks along the text from a character (ligatures, kerning, contextual
+// forms), in characters, and how far a glyph's ink reaches left of its place (stacked
+// marks, slanted letters), in line heights; both with room to spare.
+constexpr qsizetype ShapingContext = 8;
+constexpr int InkReach = 4;
 }
 
 ShapedLine::ShapedLine(const QString& text)
@@ -256,6 +274,18 @@ QRect ShapedLine::InkChangedFrom(const ShapedLine& before) const
             changed |= was->box;
     }
     return changed;
+}
+
+bool ShapedLine::SameInkLeftOf(const QString& text, qreal x) const
+{
+    if (m_rightToLeft || RunsRightToLeft(text))
+        return false;
+    const auto differ = std::mismatch(m_text.cbegin(), m_text.cend(), text.cbegin(), text.cend()).first;
+    const qsizetype settled = std::max<qsizetype>(0, (differ - m_text.cbegin()) - ShapingContext);
+    if (!HasOwnScript(QStringView(m_text).left(settled)))
+        return false;
+    const qreal reach = InkReach * QFontMetrics(CardFont()).height();
+    return m_layout->lineAt(0).cursorToX(int(settled)) >= x + reach;
 }
 
 ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;

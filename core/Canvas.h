@@ -30,6 +30,12 @@ public:
     // the same place, can differ: the boxes of the glyphs that are not the same glyph of the
     // same font at the same place in both (a key changes a few glyphs of a line).
     QRect InkChangedFrom(const ShapedLine& before) const;
+    // True when text, printed at the same place, gives left of x (pixels from the line's
+    // start) the pixels this line gives there: a key typed into a line far beyond the card's
+    // right edge changes nothing on the card. Nothing in either may run right to left, and
+    // where the two differ must lie so far right of x that neither the shaping of the text
+    // around it nor the ink of its glyphs reaches back to x.
+    bool SameInkLeftOf(const QString& text, qreal x) const;
 
 private:
     friend class Canvas;

@@ -156,6 +156,8 @@ QRect CardComposition::SetMemo(const QString& memo)
     if (!m_drawn)
         return {};
     const QStringList texts = MemoLines(memo);
+    // The card's width beside the memo, where a line can leave ink.
+    const qreal lineRoom = m_card.Size().width() - TwipsToPixels(MemoLeft(QrPictureWidth));
     std::vector<PrintedLine> lines;
     lines.reserve(size_t(texts.size()));
     QRect changed;
@@ -164,6 +166,12 @@ QRect CardComposition::SetMemo(const QString& memo)
         if (i < texts.size()) {
             PrintedLine* before = hadLine ? &m_lines[size_t(i)] : nullptr;
             if (before && before->text == texts[i]) {
+                lines.push_back(std::move(*before));
+                continue;
+            }
+            // Its shape stays, with the text it was shaped from: it prints the same pixels.
+            if (before && before->shaped && before->shaped->SameInkLeftOf(texts[i], lineRoom)) {
+                before->text = texts[i];
                 lines.push_back(std::move(*before));
                 continue;
             }

@@ -66,7 +66,8 @@ public:
 
 private:
     // A memo line, shaped where it can leave ink in the card, with the pixels that printing
-    // it can have changed.
+    // it can have changed. The shape may be that of an earlier text of the line that gives
+    // the same pixels on the card (the line differs only beyond the card's edge).
     struct PrintedLine {
         QString text;
         std::optional<ShapedLine> shaped;

@@ -163,6 +163,41 @@ TEST(ComposerMemoBand, EveryEditGivesTheFreshCompositionsPixels)
     }
 }
 
+// Keys typed into a line beyond the card's right edge change no pixel and redraw nothing,
+// while every edit that can reach the card still gives the fresh composition's pixels:
+// letters typed past the edge and taken back, letters that form ligatures there, marks
+// stacked onto a letter past the edge, right-to-left text added past the edge (which can
+// reorder the whole line), and a line of digits and spaces only, whose script the first
+// letter after them decides.
+TEST(ComposerMemoBand, TypingPastTheCardsEdge)
+{
+    const core::CardPictures pictures{Page1, Page2, Qr};
+    const QString start = QStringLiteral("余白に");
+    QStringList lines;
+    for (const QString& typed : {QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"),
+                                 QStringLiteral("ffiffiffiffiffiffiffiffiffiffiffiffiffi")}) {
+        for (qsizetype n = 0; n <= typed.size(); ++n)
+            lines << start + typed.left(n);
+        for (qsizetype n = typed.size(); n >= 0; --n)
+            lines << start + typed.left(n);
+    }
+    const QString far = start + QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    lines << far + QStringLiteral("x") << far + QStringLiteral("x̖̖́́́́")
+          << far + QStringLiteral("xש") << far + QStringLiteral("xשל") << far;
+    const QString digits = QStringLiteral("1234 5678 9012 3456 7890 1234 5678 9012 3456");
+    lines << digits << digits + QStringLiteral("あ") << digits + QStringLiteral("あa") << digits;
+    core::CardComposition card;
+    ASSERT_TRUE(card.Compose(pictures, {1, 1}, ThreeLines));
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const QString memo = QStringLiteral("QR画像の\r\n") + line + QStringLiteral("\r\n残せます。");
+        card.SetMemo(memo);
+        ASSERT_TRUE(card.Card().Image() == core::ComposeCard(pictures, {1, 1}, memo));
+    }
+    card.SetMemo(QStringLiteral("QR画像の\r\n") + far + QStringLiteral("\r\n残せます。"));
+    EXPECT_TRUE(card.SetMemo(QStringLiteral("QR画像の\r\n") + far + QStringLiteral("xyz\r\n残せます。")).isEmpty());
+}
+
 // A key at the end of the last of three lines redraws and repaints that line's rows, not the
 // memo's band.
 TEST(ComposerMemoBand, AKeyRedrawsOnlyItsLine)
