@@ -53,7 +53,7 @@ TEST_P(Composition, PagesQrAndMemoLandAtTheirRows)
         EXPECT_EQ(preview().copy(0, layout.page2Row, 400, 240), page2());
     EXPECT_EQ(preview().copy(0, layout.qrRow, 267, 267), qr());
 
-    // The memo, drawn independently at its specified place, must match pixel for pixel.
+    // The memo, drawn independently at its own place, must match pixel for pixel.
     const QImage expected =
         ExpectedMemo(preview().size(), background(), ui.txtQRText->Text(), layout.memoRow);
     const QRect memoArea(267, layout.qrRow, 133, 267);
