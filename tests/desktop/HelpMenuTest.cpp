@@ -163,7 +163,8 @@ TEST(HelpMenu, TheDesktopRefusesWhatItsOpenerCannotOpen)
         EXPECT_EQ(desktop.OpenDocument(c.url, [&] { refused = true; }), c.handedOver);
         if (!c.handedOver)
             continue;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.exists(QStringLiteral("asked")); }, 5000));
+        // The shell creates the note before echo fills it: wait for its whole line.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("asked")).endsWith('\n'); }, 5000));
         EXPECT_EQ(folder.read(QStringLiteral("asked")).trimmed(),
                   c.url.isLocalFile() ? QFile::encodeName(c.url.toLocalFile()) : c.url.toEncoded());
         if (c.refusedLater) {
