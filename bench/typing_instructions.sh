@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per typed memo key (callgrind, all threads), in the real program under Xvfb
-# with card pages of 400x240 and of 1600x960, and in the bare memo box
-# (bench/reference_memo) typed the same way. Counting is switched on only around the
-# measured keys (after start-up and a few warm-up keys); the count does not depend on the
-# machine's load. Prints each count and the ratios to the bare memo box.
+# with card pages of 400x240 and of 1600x960, in the bare memo box (bench/reference_memo)
+# and in a memo box set up like the program's (bench/reference_written_memo) typed the
+# same way. Counting is switched on only around the measured keys (after start-up and a few
+# warm-up keys); the count does not depend on the machine's load. Prints each count and the ratios to both memo boxes.
 #   bench/typing_instructions.sh build/Mosaiko [KEYS]      (goal: 1.6x the memo box)
 # With CALLGRIND_KEEP=DIR the profiles are kept there for callgrind_annotate.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -12,8 +12,10 @@ BUILD=$(dirname "$E2E_PROGRAM")
 KEYS=${2:-20}
 source "$(dirname "$0")/typing_cards.sh"
 # Valgrind 3.19 reads no split DWARF (.dwo): the copies run without debug information.
-cp "$BUILD/bench/reference_memo" "$E2E_TMP/"
-objcopy --strip-debug "$E2E_TMP/reference_memo"
+for reference in reference_memo reference_written_memo; do
+  cp "$BUILD/bench/$reference" "$E2E_TMP/"
+  objcopy --strip-debug "$E2E_TMP/$reference"
+done
 for app in "$normal_app" "$large_app"; do
   objcopy --strip-debug "$app/Mosaiko"
   objcopy --strip-debug "$app/libmosaiko-window.so"
@@ -61,9 +63,14 @@ one_count() {
   awk -v k="$KEYS" '/^(summary|totals):/ && $2 > n { n = $2 } END { printf "%.0f\n", n / k }' "$out.$pid"*
 }
 
+# The written memo box is clicked at the end of its last line, as the program's memo is.
 bare=$(one_count "$E2E_TMP/reference_memo" 150 48)
+written=$(one_count "$E2E_TMP/reference_written_memo" 150 48)
 normal=$(one_count "$normal_app/Mosaiko" 250 622)
 large=$(one_count "$large_app/Mosaiko" 250 622)
-printf 'instructions per key: bare memo box %d, 400x240 pages %d, 1600x960 pages %d\n' "$bare" "$normal" "$large"
-awk -v b="$bare" -v n="$normal" -v l="$large" \
-  'BEGIN { printf "ratio to the bare memo box: 400x240 pages %.2fx, 1600x960 pages %.2fx (goal 1.6x)\n", n / b, l / b }'
+printf 'instructions per key: bare memo box %d, written memo box %d, 400x240 pages %d, 1600x960 pages %d\n' \
+  "$bare" "$written" "$normal" "$large"
+for anchor in "bare memo box:$bare" "written memo box:$written"; do
+  awk -v a="${anchor%%:*}" -v b="${anchor##*:}" -v n="$normal" -v l="$large" \
+    'BEGIN { printf "ratio to the %s: 400x240 pages %.2fx, 1600x960 pages %.2fx (goal 1.6x)\n", a, n / b, l / b }'
+done
