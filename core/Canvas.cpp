@@ -130,7 +130,7 @@ void Canvas::copyRows(const QImage& picture, QPoint at)
 
 void Canvas::Print(const QString& line)
 {
-    const QFont font = CardFont();
+    const QFont& font = CardFont();
     const QFontMetrics metrics(font);
     // Skipping the lines below the buffer spares shaping the thousands of lines of a
     // pasted text on every key.
@@ -153,7 +153,7 @@ bool Canvas::belowBuffer(int lineHeight) const
 // to left does it place them otherwise.
 void Canvas::Print(const ShapedLine& line, const QRect& clip)
 {
-    const QFont font = CardFont();
+    const QFont& font = CardFont();
     const QFontMetrics metrics(font);
     if (!line.m_ink.isEmpty() && !belowBuffer(metrics.height()) && !m_image.isNull()) {
         QPainter painter(&m_image);
@@ -232,6 +232,9 @@ ShapedLine::ShapedLine(const QString& text)
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     m_layout->setTextOption(option);
+    // Without the cache the layout drops its glyphs at endLayout and shapes the line again
+    // for the glyph runs, for every cursorToX and for every draw.
+    m_layout->setCacheEnabled(true);
     m_layout->beginLayout();
     const QTextLine line = m_layout->createLine();
     m_layout->endLayout();
