@@ -9,12 +9,17 @@ QFont InterfaceFont()
     return font;
 }
 
-QFont CardFont()
+const QFont& CardFont()
 {
-    // Hinting and subpixel colour fringes would otherwise follow the desktop's settings.
-    QFont font = InterfaceFont();
-    font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    // One font for the run: a font made afresh is looked up in Qt's font cache again at
+    // every use, and a memo key uses it several times.
+    static const QFont font = [] {
+        // Hinting and subpixel colour fringes would otherwise follow the desktop's settings.
+        QFont card = InterfaceFont();
+        card.setHintingPreference(QFont::PreferFullHinting);
+        card.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+        return card;
+    }();
     return font;
 }
 

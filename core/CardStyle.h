@@ -12,6 +12,6 @@ QFont InterfaceFont();
 // face, black text and the interface font, never the desktop theme's.
 inline const QColor CardBackColor{0xF0, 0xF0, 0xF0};
 inline const QColor CardForeColor{Qt::black};
-QFont CardFont();
+const QFont& CardFont();
 
 }
