@@ -9,6 +9,10 @@ MultiLineTextBox::MultiLineTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A box that fills its own background: while a line is wider than the box, every key
+    // scrolls the text, and whatever lies beneath a see-through box (a frame's title and
+    // border) would be painted again with it.
+    setAutoFillBackground(true);
     // Tab and Shift+Tab move the focus, as everywhere else in the window; a TAB in the memo
     // would not survive the settings file anyway.
     setTabChangesFocus(true);

@@ -1,5 +1,7 @@
 #include "forms/TextBox.h"
 
+#include <QGroupBox>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -10,6 +12,15 @@ void typeText(QWidget* widget, const QString& text)
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), {});
 }
+
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 }
 
 TEST(MemoBox, CtrlASelectsEverythingAndInsertsNothing)
@@ -53,4 +64,33 @@ TEST(MemoBox, TextModelSeparatesLinesWithCrLf)
     box.setText(QStringLiteral("x\r\ny\r\n"));
     EXPECT_EQ(box.Text(), QStringLiteral("x\r\ny\r\n"));
     EXPECT_EQ(box.blockCount(), 3);
+}
+
+// A line wider than the box scrolls the text with every key; the frame the box lies in is
+// not painted again for that (painting a frame's title costs more than the key itself).
+TEST(MemoBox, TypingPastItsWidthLeavesTheFrameBeneathAlone)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* frame = new QGroupBox(QStringLiteral("QR画像"), &window);
+    frame->setGeometry(0, 0, 400, 200);
+    auto* box = new forms::MultiLineTextBox(&window);
+    box->setGeometry(20, 30, 200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    box->setFocus();
+    typeText(box, QString(60, QChar('m')));
+    QCoreApplication::processEvents();
+    ASSERT_GT(box->horizontalScrollBar()->value(), 0);
+
+    PaintCount frameCount;
+    PaintCount viewportCount;
+    frame->installEventFilter(&frameCount);
+    box->viewport()->installEventFilter(&viewportCount);
+    for (int key = 0; key < 10; ++key) {
+        typeText(box, QStringLiteral("m"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(viewportCount.paints, 0);
+    EXPECT_EQ(frameCount.paints, 0);
 }
