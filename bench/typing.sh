@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPU and page faults per typed memo key in the real program under Xvfb, all threads and
 # repaints included, with card pages of 400x240 and of 1600x960, next to a bare Qt window
-# holding only a memo box (bench/reference_memo) typed the same way. Runs interleave the
-# three; prints each run, the medians and the ratios to the bare memo box. Each start is
-# typed two ways: KEYS keys appended, then KEYS keys alternating a letter and BackSpace.
+# holding only a memo box (bench/reference_memo) and a memo box set up like the program's
+# (bench/reference_written_memo) typed the same way. Runs interleave the four; prints each
+# run, the medians and the ratios to both memo boxes. Each start is typed two ways: KEYS
+# keys appended, then KEYS keys alternating a letter and BackSpace.
 #   bench/typing.sh build/Mosaiko [RUNS] [KEYS]      (goals: 1.4x and 1.6x the memo box)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,11 +68,13 @@ one_run() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 declare -A cpu pf
-programs=(bare normal large)
+programs=(bare written normal large)
 for ((run = 1; run <= RUNS; run++)); do
   for what in "${programs[@]}"; do
     case $what in
       bare) result=$(one_run "$BUILD/bench/reference_memo" 150 48) ;;
+      # Clicked at the end of its last line, as the program's memo is.
+      written) result=$(one_run "$BUILD/bench/reference_written_memo" 150 48) ;;
       normal) result=$(one_run "$normal_app/Mosaiko" 250 622) ;;
       large) result=$(one_run "$large_app/Mosaiko" 250 622) ;;
     esac
@@ -89,6 +92,9 @@ for what in "${programs[@]}"; do
     printf 'median %-10s %6.0f us CPU per key, %6.1f page faults per key\n' "$what$way" "$m" "$f"
   done
 done
-awk -v b="$median_bare" -v n="$median_normal" -v l="$median_large" \
-  -v ba="$median_barealt" -v na="$median_normalalt" -v la="$median_largealt" \
-  'BEGIN { printf "ratio to the bare memo box, appended / alternating: 400x240 pages %.2fx / %.2fx (goal 1.4x), 1600x960 pages %.2fx / %.2fx (goal 1.6x)\n", n / b, na / ba, l / b, la / ba }'
+for anchor in bare written; do
+  b=median_$anchor ba=median_${anchor}alt
+  awk -v a="$anchor" -v b="${!b}" -v n="$median_normal" -v l="$median_large" \
+    -v ba="${!ba}" -v na="$median_normalalt" -v la="$median_largealt" \
+    'BEGIN { printf "ratio to the %s memo box, appended / alternating: 400x240 pages %.2fx / %.2fx (goal 1.4x), 1600x960 pages %.2fx / %.2fx (goal 1.6x)\n", a, n / b, na / ba, l / b, la / ba }'
+done
