@@ -1,6 +1,7 @@
 #include "cards/MemoFit.h"
 
 #include "cards/CardRules.h"
+#include "core/CardStyle.h"
 #include "desktop/StatusBar.h"
 #include "forms/CheckBox.h"
 #include "forms/PictureBox.h"
@@ -15,39 +16,39 @@ namespace MemoFit {
 
 namespace {
 
-// A line's ink as the font draws it from its baseline. Measuring shapes the whole line, and
-// typing changes one line at a time, so the others' measures are kept; the store is
-// emptied now and then, as it only ever serves the lines of the moment.
-QRect inkOf(const QString& line, const QFont& font, const QFontMetrics& metrics)
+// A line's ink where the card prints it, relative to the line's top left: its glyphs'
+// boxes, or for text that runs right to left (printed as a whole string) the string's own
+// measure. Typing changes one line at a time, so the others' measures are kept; the store
+// is emptied now and then, as it only ever serves the lines of the moment.
+QRect inkOf(const QString& line, core::ShapedLines& shapes)
 {
     static QHash<QString, QRect> measured;
-    // Compared as fonts: QFont::key() builds a string on every call.
-    static QFont measuredFont;
-    if (measuredFont != font || measured.size() > 1000) {
+    if (measured.size() > 1000)
         measured.clear();
-        measuredFont = font;
-    }
     const auto known = measured.constFind(line);
     if (known != measured.constEnd())
         return *known;
-    return *measured.insert(line, metrics.tightBoundingRect(line));
+    const auto shaped = shapes.Shape(line);
+    if (!shaped->RightToLeft())
+        return *measured.insert(line, shaped->GlyphBoxes());
+    const QFontMetrics metrics(core::CardFont());
+    return *measured.insert(line, metrics.tightBoundingRect(line).translated(0, metrics.ascent()));
 }
 
 }
 
-// Follows core::Canvas::Print: each line's baseline one ascent below its top, the next line
-// one font height further down.
-bool LinesFit(const QStringList& lines, const QFont& font, double left, double top, QSize picture)
+// Follows core::Canvas::Print: one line under the other, one font height apart.
+bool LinesFit(const QStringList& lines, core::ShapedLines& shapes, double left, double top, QSize picture)
 {
-    const QFontMetrics metrics(font);
+    const int lineHeight = QFontMetrics(core::CardFont()).height();
     const QRect inside(QPoint(0, 0), picture);
     double y = top;
     for (const QString& line : lines) {
-        const QRect ink = inkOf(line, font, metrics);
-        const QPoint baseline(forms::TwipsToPixels(left), forms::TwipsToPixels(y) + metrics.ascent());
-        if (!ink.isEmpty() && !inside.contains(ink.translated(baseline)))
+        const QRect ink = inkOf(line, shapes);
+        const QPoint lineTopLeft(forms::TwipsToPixels(left), forms::TwipsToPixels(y));
+        if (!ink.isEmpty() && !inside.contains(ink.translated(lineTopLeft)))
             return false;
-        y += forms::PixelsToTwips(metrics.height());
+        y += forms::PixelsToTwips(lineHeight);
     }
     return true;
 }
@@ -59,8 +60,8 @@ const QString OverflowNote = QStringLiteral("メモの一部が画像に収ま�
 }
 
 MemoFitNote::MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                         const forms::PictureBox& preview, QString versionTag)
-    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview),
+                         const forms::PictureBox& preview, core::ShapedLines& shapes, QString versionTag)
+    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview), m_shapes(shapes),
       m_versionTag(std::move(versionTag))
 {
     // Connected after the window's own handlers, so the preview is already rebuilt.
@@ -75,8 +76,8 @@ bool MemoFitNote::fits() const
     const auto top = MemoFit::Top(m_pages[0]->Value(), m_pages[1]->Value());
     if (!top)
         return true;
-    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_preview.font(),
-                             MemoFit::Left(MemoFit::QrPictureWidth), *top, m_preview.Image().size());
+    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_shapes, MemoFit::Left(MemoFit::QrPictureWidth),
+                             *top, m_preview.Image().size());
 }
 
 void MemoFitNote::Update()

@@ -7,7 +7,6 @@
 #include <array>
 #include <optional>
 
-class QFont;
 class QMainWindow;
 namespace forms {
 class CheckBox;
@@ -30,9 +29,10 @@ inline float Left(double qrWidth)
 }
 using core::QrPictureWidth;
 
-// True when every line, printed one under the other from (left, top) twips in the font,
-// stays whole inside a picture of that many pixels; blank lines never count.
-bool LinesFit(const QStringList& lines, const QFont& font, double left, double top, QSize picture);
+// True when every line, printed one under the other from (left, top) twips in the card's
+// font, stays whole inside a picture of that many pixels; blank lines never count. The
+// lines are shaped through shapes, which may know them already.
+bool LinesFit(const QStringList& lines, core::ShapedLines& shapes, double left, double top, QSize picture);
 
 }
 
@@ -41,9 +41,10 @@ bool LinesFit(const QStringList& lines, const QFont& font, double left, double t
 class MemoFitNote : public QObject {
 public:
     // The memo box and the page boxes are followed; the note goes into the window's status
-    // bar, and versionTag comes back there once the memo fits the preview.
+    // bar, and versionTag comes back there once the memo fits the preview. The lines are
+    // measured in the shapes the card was printed from.
     MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                const forms::PictureBox& preview, QString versionTag);
+                const forms::PictureBox& preview, core::ShapedLines& shapes, QString versionTag);
     void Update();
 
 private:
@@ -53,6 +54,7 @@ private:
     forms::MultiLineTextBox& m_memo;
     std::array<forms::CheckBox*, 2> m_pages;
     const forms::PictureBox& m_preview;
+    core::ShapedLines& m_shapes;
     const QString m_versionTag;
     bool m_shown = false;
 };

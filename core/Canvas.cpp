@@ -249,9 +249,11 @@ ShapedLine::ShapedLine(const QString& text)
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             const QPointF at = positions[i] + baseline;
             const QRectF ink = font.boundingRect(glyphs[i]).translated(at);
-            const QRect box = ink.isEmpty() ? QRect() : ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-            m_glyphs.push_back({font, glyphs[i], at, box});
-            m_ink |= box;
+            const QRect box = ink.isEmpty() ? QRect() : ink.toAlignedRect();
+            m_glyphBoxes |= box;
+            const QRect spared = box.isEmpty() ? QRect() : box.adjusted(-1, -1, 1, 1);
+            m_glyphs.push_back({font, glyphs[i], at, spared});
+            m_ink |= spared;
         }
     }
     if (m_rightToLeft && !m_ink.isEmpty()) {
@@ -289,6 +291,20 @@ bool ShapedLine::SameInkLeftOf(const QString& text, qreal x) const
         return false;
     const qreal reach = InkReach * QFontMetrics(CardFont()).height();
     return m_layout->lineAt(0).cursorToX(int(settled)) >= x + reach;
+}
+
+std::shared_ptr<const ShapedLine> ShapedLines::Shape(const QString& text)
+{
+    constexpr size_t Kept = 8;
+    const auto known = std::find_if(m_recent.begin(), m_recent.end(), [&](const auto& line) { return line->Text() == text; });
+    if (known != m_recent.end()) {
+        std::rotate(known, known + 1, m_recent.end());
+        return m_recent.back();
+    }
+    if (m_recent.size() == Kept)
+        m_recent.erase(m_recent.begin());
+    m_recent.push_back(std::make_shared<const ShapedLine>(text));
+    return m_recent.back();
 }
 
 ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;

@@ -21,11 +21,16 @@ public:
     ShapedLine& operator=(ShapedLine&&) noexcept;
     ~ShapedLine();
 
+    const QString& Text() const { return m_text; }
+    bool RightToLeft() const { return m_rightToLeft; }
     // The pixels its glyphs' own boxes cover (stacked marks take them beyond the line's
     // height), relative to the line's top left, a pixel to spare on every side; empty where
     // it leaves no ink. Text that runs right to left may be placed otherwise by Print, so
     // its ink takes whole rows.
     QRect Ink() const { return m_ink; }
+    // The same without the pixel to spare, for text that runs left to right: no ink of the
+    // line lies outside it.
+    QRect GlyphBoxes() const { return m_glyphBoxes; }
     // The part of Ink() in which this line's pixels and those of the line before, printed at
     // the same place, can differ: the boxes of the glyphs that are not the same glyph of the
     // same font at the same place in both (a key changes a few glyphs of a line).
@@ -52,6 +57,18 @@ private:
     bool m_rightToLeft = false;
     std::vector<Glyph> m_glyphs;
     QRect m_ink;
+    QRect m_glyphBoxes;
+};
+
+// The lines shaped last, by their text: a key changes one memo line, and the card and the
+// check whether the memo fits both ask for that line's shape.
+class ShapedLines {
+public:
+    std::shared_ptr<const ShapedLine> Shape(const QString& text);
+
+private:
+    // The most recent last.
+    std::vector<std::shared_ptr<const ShapedLine>> m_recent;
 };
 
 // A back-buffer that is drawn in twips: cleared to the card's background, pictures painted

@@ -138,12 +138,12 @@ bool CardComposition::Compose(const CardPictures& pictures, PageChoice choice, c
 
 CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const QString& text)
 {
-    PrintedLine line{text, std::nullopt, {}};
+    PrintedLine line{text, nullptr, {}};
     moveToLine(index);
     // An empty line, or one below the card, leaves no ink and needs no shaping.
     if (text.isEmpty() || m_card.BelowBuffer())
         return line;
-    line.shaped.emplace(text);
+    line.shaped = m_shapes.Shape(text);
     line.area = m_card.PrintArea(line.shaped->Ink());
     return line;
 }

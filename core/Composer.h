@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     // Redraws the memo of the card last composed; the area of the card that was redrawn,
     // in pixels, empty where no pixel can have changed (nothing composed, or only cleared).
     QRect SetMemo(const QString& memo);
+    // The memo lines it shaped last, for whoever measures the same lines.
+    ShapedLines& Shapes() { return m_shapes; }
 
 private:
     // A memo line, shaped where it can leave ink in the card, with the pixels that printing
@@ -70,7 +73,7 @@ private:
     // the same pixels on the card (the line differs only beyond the card's edge).
     struct PrintedLine {
         QString text;
-        std::optional<ShapedLine> shaped;
+        std::shared_ptr<const ShapedLine> shaped;
         QRect area;
     };
     // Puts the text position at the start of the memo's line of that index.
@@ -79,6 +82,7 @@ private:
     PrintedLine placeLine(qsizetype index, const QString& text);
 
     Canvas m_card;
+    ShapedLines m_shapes;
     CardPictures m_pictures;
     PageChoice m_choice;
     bool m_drawn = false;

@@ -42,7 +42,8 @@ bool inkOutsideCard(const QString& memo)
 
 bool fits(const QString& memo)
 {
-    return MemoFit::LinesFit(CardRules::MemoLines(memo), forms::PictureBox().font(), MemoFit::Left(MemoFit::QrPictureWidth),
+    core::ShapedLines shapes;
+    return MemoFit::LinesFit(CardRules::MemoLines(memo), shapes, MemoFit::Left(MemoFit::QrPictureWidth),
                              *MemoFit::Top(1, 1), QSize(400, 747));
 }
 
@@ -72,6 +73,23 @@ TEST(MemoFit, AgreesWithWhereTheCompositionPrintsInk)
     EXPECT_LT(mostCharacters, 15);
     // Blank lines below the edge lose nothing.
     EXPECT_TRUE(fits(QStringLiteral("メモ") + lines(40, QStringLiteral(" "))));
+}
+
+// The same for text printed otherwise: right to left across the right edge, and marks
+// stacked under the last line across the bottom edge.
+TEST(MemoFit, AgreesWithTheInkOfRightToLeftTextAndStackedMarks)
+{
+    for (int count = 1; count <= 40; ++count) {
+        const QString memo = QString(count, QChar(0x05D0));
+        SCOPED_TRACE(count);
+        EXPECT_EQ(fits(memo), !inkOutsideCard(memo));
+    }
+    const QString stacked = QStringLiteral("a") + QString(6, QChar(0x0323));
+    for (int count = 10; count <= 30; ++count) {
+        const QString memo = lines(count, stacked);
+        SCOPED_TRACE(count);
+        EXPECT_EQ(fits(memo), !inkOutsideCard(memo));
+    }
 }
 
 class MemoNote : public CardsTest {
