@@ -285,7 +285,7 @@ void Form1::Form_Load()
     show();
     RefreshPreview();
     startUp.reset();
-    new MemoFitNote(*this, *txtQRText, chkBMPUse, *picPreview, cards.card.Shapes(), Tag);
+    new MemoFitNote(*this, *txtQRText, chkBMPUse, *picPreview, cards.card.LastShaped(), Tag);
     // The moves and resizes that showing the window brings are start-up's own, not the user's.
     QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();

@@ -20,7 +20,7 @@ namespace {
 // boxes, or for text that runs right to left (printed as a whole string) the string's own
 // measure. Typing changes one line at a time, so the others' measures are kept; the store
 // is emptied now and then, as it only ever serves the lines of the moment.
-QRect inkOf(const QString& line, core::ShapedLines& shapes)
+QRect inkOf(const QString& line, core::LastShapedLine& shaper)
 {
     static QHash<QString, QRect> measured;
     if (measured.size() > 1000)
@@ -28,7 +28,7 @@ QRect inkOf(const QString& line, core::ShapedLines& shapes)
     const auto known = measured.constFind(line);
     if (known != measured.constEnd())
         return *known;
-    const auto shaped = shapes.Shape(line);
+    const auto shaped = shaper.Shape(line);
     if (!shaped->RightToLeft())
         return *measured.insert(line, shaped->GlyphBoxes());
     const QFontMetrics metrics(core::CardFont());
@@ -38,13 +38,13 @@ QRect inkOf(const QString& line, core::ShapedLines& shapes)
 }
 
 // Follows core::Canvas::Print: one line under the other, one font height apart.
-bool LinesFit(const QStringList& lines, core::ShapedLines& shapes, double left, double top, QSize picture)
+bool LinesFit(const QStringList& lines, core::LastShapedLine& shaper, double left, double top, QSize picture)
 {
     const int lineHeight = QFontMetrics(core::CardFont()).height();
     const QRect inside(QPoint(0, 0), picture);
     double y = top;
     for (const QString& line : lines) {
-        const QRect ink = inkOf(line, shapes);
+        const QRect ink = inkOf(line, shaper);
         const QPoint lineTopLeft(forms::TwipsToPixels(left), forms::TwipsToPixels(y));
         if (!ink.isEmpty() && !inside.contains(ink.translated(lineTopLeft)))
             return false;
@@ -60,8 +60,8 @@ const QString OverflowNote = QStringLiteral("メモの一部が画像に収ま�
 }
 
 MemoFitNote::MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                         const forms::PictureBox& preview, core::ShapedLines& shapes, QString versionTag)
-    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview), m_shapes(shapes),
+                         const forms::PictureBox& preview, core::LastShapedLine& shaper, QString versionTag)
+    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview), m_shaper(shaper),
       m_versionTag(std::move(versionTag))
 {
     // Connected after the window's own handlers, so the preview is already rebuilt.
@@ -76,7 +76,7 @@ bool MemoFitNote::fits() const
     const auto top = MemoFit::Top(m_pages[0]->Value(), m_pages[1]->Value());
     if (!top)
         return true;
-    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_shapes, MemoFit::Left(MemoFit::QrPictureWidth),
+    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_shaper, MemoFit::Left(MemoFit::QrPictureWidth),
                              *top, m_preview.Image().size());
 }
 

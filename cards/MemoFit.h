@@ -31,8 +31,8 @@ using core::QrPictureWidth;
 
 // True when every line, printed one under the other from (left, top) twips in the card's
 // font, stays whole inside a picture of that many pixels; blank lines never count. The
-// lines are shaped through shapes, which may know them already.
-bool LinesFit(const QStringList& lines, core::ShapedLines& shapes, double left, double top, QSize picture);
+// lines are shaped through shaper, which may know the line a key changed already.
+bool LinesFit(const QStringList& lines, core::LastShapedLine& shaper, double left, double top, QSize picture);
 
 }
 
@@ -42,9 +42,9 @@ class MemoFitNote : public QObject {
 public:
     // The memo box and the page boxes are followed; the note goes into the window's status
     // bar, and versionTag comes back there once the memo fits the preview. The lines are
-    // measured in the shapes the card was printed from.
+    // measured in the shapes the card was printed from (shaper).
     MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                const forms::PictureBox& preview, core::ShapedLines& shapes, QString versionTag);
+                const forms::PictureBox& preview, core::LastShapedLine& shaper, QString versionTag);
     void Update();
 
 private:
@@ -54,7 +54,7 @@ private:
     forms::MultiLineTextBox& m_memo;
     std::array<forms::CheckBox*, 2> m_pages;
     const forms::PictureBox& m_preview;
-    core::ShapedLines& m_shapes;
+    core::LastShapedLine& m_shaper;
     const QString m_versionTag;
     bool m_shown = false;
 };

@@ -293,18 +293,13 @@ bool ShapedLine::SameInkLeftOf(const QString& text, qreal x) const
     return m_layout->lineAt(0).cursorToX(int(settled)) >= x + reach;
 }
 
-std::shared_ptr<const ShapedLine> ShapedLines::Shape(const QString& text)
+std::shared_ptr<const ShapedLine> LastShapedLine::Shape(const QString& text)
 {
-    constexpr size_t Kept = 8;
-    const auto known = std::find_if(m_recent.begin(), m_recent.end(), [&](const auto& line) { return line->Text() == text; });
-    if (known != m_recent.end()) {
-        std::rotate(known, known + 1, m_recent.end());
-        return m_recent.back();
-    }
-    if (m_recent.size() == Kept)
-        m_recent.erase(m_recent.begin());
-    m_recent.push_back(std::make_shared<const ShapedLine>(text));
-    return m_recent.back();
+    // One line only: keeping more long lines' layouts alive makes the heap grow and shrink
+    // under the typing.
+    if (!m_line || m_line->Text() != text)
+        m_line = std::make_shared<const ShapedLine>(text);
+    return m_line;
 }
 
 ShapedLine::ShapedLine(ShapedLine&&) noexcept = default;

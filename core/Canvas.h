@@ -60,15 +60,14 @@ private:
     QRect m_glyphBoxes;
 };
 
-// The lines shaped last, by their text: a key changes one memo line, and the card and the
+// The line shaped last, kept by its text: a key changes one memo line, and the card and the
 // check whether the memo fits both ask for that line's shape.
-class ShapedLines {
+class LastShapedLine {
 public:
     std::shared_ptr<const ShapedLine> Shape(const QString& text);
 
 private:
-    // The most recent last.
-    std::vector<std::shared_ptr<const ShapedLine>> m_recent;
+    std::shared_ptr<const ShapedLine> m_line;
 };
 
 // A back-buffer that is drawn in twips: cleared to the card's background, pictures painted

@@ -143,7 +143,7 @@ CardComposition::PrintedLine CardComposition::placeLine(qsizetype index, const Q
     // An empty line, or one below the card, leaves no ink and needs no shaping.
     if (text.isEmpty() || m_card.BelowBuffer())
         return line;
-    line.shaped = m_shapes.Shape(text);
+    line.shaped = m_lastShaped.Shape(text);
     line.area = m_card.PrintArea(line.shaped->Ink());
     return line;
 }

@@ -64,8 +64,8 @@ public:
     // Redraws the memo of the card last composed; the area of the card that was redrawn,
     // in pixels, empty where no pixel can have changed (nothing composed, or only cleared).
     QRect SetMemo(const QString& memo);
-    // The memo lines it shaped last, for whoever measures the same lines.
-    ShapedLines& Shapes() { return m_shapes; }
+    // The memo line it shaped last, for whoever measures the same line.
+    LastShapedLine& LastShaped() { return m_lastShaped; }
 
 private:
     // A memo line, shaped where it can leave ink in the card, with the pixels that printing
@@ -82,7 +82,7 @@ private:
     PrintedLine placeLine(qsizetype index, const QString& text);
 
     Canvas m_card;
-    ShapedLines m_shapes;
+    LastShapedLine m_lastShaped;
     CardPictures m_pictures;
     PageChoice m_choice;
     bool m_drawn = false;

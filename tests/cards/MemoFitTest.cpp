@@ -42,8 +42,8 @@ bool inkOutsideCard(const QString& memo)
 
 bool fits(const QString& memo)
 {
-    core::ShapedLines shapes;
-    return MemoFit::LinesFit(CardRules::MemoLines(memo), shapes, MemoFit::Left(MemoFit::QrPictureWidth),
+    core::LastShapedLine shaper;
+    return MemoFit::LinesFit(CardRules::MemoLines(memo), shaper, MemoFit::Left(MemoFit::QrPictureWidth),
                              *MemoFit::Top(1, 1), QSize(400, 747));
 }
 
