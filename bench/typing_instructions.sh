@@ -3,7 +3,8 @@
 # with card pages of 400x240 and of 1600x960, in the bare memo box (bench/reference_memo)
 # and in a memo box set up like the program's (bench/reference_written_memo) typed the
 # same way. Counting is switched on only around the measured keys (after start-up and a few
-# warm-up keys); the count does not depend on the machine's load. Prints each count and the ratios to both memo boxes.
+# warm-up keys); the count does not depend on the machine's load. Prints each count and the
+# ratios to both memo boxes.
 #   bench/typing_instructions.sh build/Mosaiko [KEYS]      (goal: 1.6x the memo box)
 # With CALLGRIND_KEEP=DIR the profiles are kept there for callgrind_annotate.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
