@@ -267,17 +267,28 @@ void forEachRow(const Header& h, const Bytes& in, QImage& picture, ConvertRow co
     }
 }
 
-// One row of B, G, R triples (or B, G, R, unused quadruples) into opaque RGB32. A
-// little-endian load of four bytes yields 0xXXRRGGBB, so each pixel is one load and one
-// OR; the last pixel of a row is read bytewise so that no load passes the row's end.
-template <int bytesPerPixel>
-void convertRow(const uchar* __restrict source, quint32* __restrict target, int width)
+// One row of B, G, R, unused quadruples into opaque RGB32: a little-endian load of four
+// bytes yields 0xXXRRGGBB, so each pixel is one load and one OR.
+void convertQuads(const uchar* __restrict source, quint32* __restrict target, int width)
 {
-    const int last = width - 1;
-    for (int x = 0; x < last; ++x)
-        target[x] = qFromLittleEndian<quint32>(source + x * bytesPerPixel) | 0xFF000000u;
-    const uchar* pixel = source + last * bytesPerPixel;
-    target[last] = 0xFF000000u | quint32(pixel[2]) << 16 | quint32(pixel[1]) << 8 | pixel[0];
+    for (int x = 0; x < width; ++x)
+        target[x] = qFromLittleEndian<quint32>(source + x * 4) | 0xFF000000u;
+}
+
+// One row of B, G, R triples into opaque RGB32, two pixels from each load of eight bytes;
+// the last pixels of a row are read bytewise so that no load passes the row's end.
+void convertTriples(const uchar* __restrict source, quint32* __restrict target, int width)
+{
+    int x = 0;
+    for (; x + 3 <= width; x += 2) {
+        const quint64 pair = qFromLittleEndian<quint64>(source + x * 3);
+        target[x] = quint32(pair) | 0xFF000000u;
+        target[x + 1] = quint32(pair >> 24) | 0xFF000000u;
+    }
+    for (; x < width; ++x) {
+        const uchar* pixel = source + x * 3;
+        target[x] = 0xFF000000u | quint32(pixel[2]) << 16 | quint32(pixel[1]) << 8 | pixel[0];
+    }
 }
 
 // The palette as opaque colours; the indices were checked to name only the file's entries.
@@ -368,9 +379,9 @@ void decodeRows(const Header& h, const Bytes& in, QImage& picture)
     }
     const std::array<quint32, 3> masks = colourMasks(h);
     if (h.bitCount == 24) {
-        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertRow<3>(s, t, width); });
+        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertTriples(s, t, width); });
     } else if (h.bitCount == 32 && masks == std::array<quint32, 3>{0xFF0000, 0x00FF00, 0x0000FF}) {
-        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertRow<4>(s, t, width); });
+        forEachRow(h, in, picture, [&](const uchar* s, quint32* t) { convertQuads(s, t, width); });
     } else {
         const std::array<Channel, 3> rgb{Channel(masks[0]), Channel(masks[1]), Channel(masks[2])};
         if (h.bitCount == 16)
