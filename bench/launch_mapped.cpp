@@ -1,16 +1,17 @@
 // Starts a program and waits, without polling, until the window manager maps its first
 // top-level window; then prints "<pid> <microseconds to the map> <CPU microseconds of all
-// its threads until then>" and leaves the program running.
+// its threads until then, those that have ended included>" and leaves the program running.
 //   launch_mapped PROGRAM [ARGS...]
 #include <X11/Xlib.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
+#include <linux/perf_event.h>
 #include <sys/select.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,18 +23,22 @@ long long microsecondsNow()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The first field of each thread's schedstat is its time on a CPU in nanoseconds.
-long long cpuMicroseconds(pid_t pid)
+// A counter of the CPU time of the process and of every thread it starts, ended ones
+// included (a thread's own schedstat goes with it); -1 when the kernel refuses it.
+int cpuClock(pid_t pid)
 {
-    long long total = 0;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream stat(task.path() / "schedstat");
-        long long nanoseconds = 0;
-        if (stat >> nanoseconds)
-            total += nanoseconds;
-    }
-    return total / 1000;
+    perf_event_attr attributes{};
+    attributes.size = sizeof attributes;
+    attributes.type = PERF_TYPE_SOFTWARE;
+    attributes.config = PERF_COUNT_SW_TASK_CLOCK;
+    attributes.inherit = 1;
+    return int(syscall(SYS_perf_event_open, &attributes, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
+}
+
+long long cpuMicroseconds(int clock)
+{
+    long long nanoseconds = 0;
+    return read(clock, &nanoseconds, sizeof nanoseconds) == sizeof nanoseconds ? nanoseconds / 1000 : -1;
 }
 
 // Waits for the next event for at most the given time; false when none came.
@@ -72,21 +77,35 @@ int main(int argc, char** argv)
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
+    // The program starts once its CPU clock runs.
+    int go[2];
+    if (pipe2(go, O_CLOEXEC) != 0)
+        return 1;
     const long long started = microsecondsNow();
     const pid_t pid = fork();
     if (pid == 0) {
         // The program's own output goes with the errors, so that a caller reading this
         // launcher's output does not wait for the program to end.
         dup2(STDERR_FILENO, STDOUT_FILENO);
-        execv(argv[1], argv + 1);
+        char byte;
+        if (read(go[0], &byte, 1) == 1)
+            execv(argv[1], argv + 1);
         _exit(127);
     }
+    const int clock = cpuClock(pid);
+    if (clock < 0) {
+        std::perror("launch_mapped: no CPU clock for the program");
+        kill(pid, SIGKILL);
+        return 1;
+    }
+    if (write(go[1], "x", 1) != 1)
+        return 1;
     XEvent event;
     while (waitForEvent(display, event, 20)) {
         if (event.type != MapNotify || event.xmap.event != DefaultRootWindow(display) || event.xmap.override_redirect)
             continue;
         const long long mapped = microsecondsNow();
-        std::printf("%d %lld %lld\n", pid, mapped - started, cpuMicroseconds(pid));
+        std::printf("%d %lld %lld\n", pid, mapped - started, cpuMicroseconds(clock));
         return 0;
     }
     std::fprintf(stderr, "launch_mapped: no window was mapped\n");
