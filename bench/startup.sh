@@ -3,9 +3,10 @@
 # way, runs interleaved: an empty main window (bench/reference_window) and the fair anchor,
 # an empty window with the program's font and one Japanese label (bench/reference_labelled).
 # Measures the time from launch until the window manager maps the window (bench/launch_mapped
-# waits for the MapNotify, no polling), the CPU time of all the program's threads at that
-# moment, and the peak resident memory once it is up. Prints each run, the medians and the
-# ratios: launch to map against the empty window, CPU against the labelled one.
+# waits for the MapNotify, no polling), the CPU time of all the program's threads until
+# that moment (those that ended included), and the peak resident memory once it is up.
+# Prints each run, the medians and the ratios: launch to map against the empty window, CPU
+# against the labelled one.
 #   bench/startup.sh build/Mosaiko [RUNS]     (goals: 1.4x and 1.3x, 40 MB)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(dirname "$E2E_PROGRAM")
