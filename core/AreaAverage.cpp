@@ -33,7 +33,7 @@ __m128i Rounded(__m128i sixteenfold) { return _mm_srli_epi16(_mm_add_epi16(sixte
 // Four pixels of a row (four times each channel, weighed over four rows already) to three,
 // each weighed by how much of it the result pixel covers, in quarters: the first 3 + 1, the
 // second 2 + 2, the third 1 + 3.
-void FourToThree(__m128i pixels01, __m128i pixels23, std::uint32_t* out)
+[[gnu::always_inline]] inline void FourToThree(__m128i pixels01, __m128i pixels23, std::uint32_t* out)
 {
     const __m128i ends = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(pixels01), _mm_castsi128_pd(pixels23), 2));
     const __m128i middle = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(pixels01), _mm_castsi128_pd(pixels23), 1));
