@@ -10,6 +10,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace forms {
 
 namespace {
@@ -275,11 +279,21 @@ void convertQuads(const uchar* __restrict source, quint32* __restrict target, in
         target[x] = qFromLittleEndian<quint32>(source + x * 4) | 0xFF000000u;
 }
 
-// One row of B, G, R triples into opaque RGB32, two pixels from each load of eight bytes;
-// the last pixels of a row are read bytewise so that no load passes the row's end.
+// One row of B, G, R triples into opaque RGB32: four pixels from each load of sixteen
+// bytes where the processor has SSE2, two from each load of eight; the last pixels of a row
+// are read bytewise so that no load passes the row's end.
 void convertTriples(const uchar* __restrict source, quint32* __restrict target, int width)
 {
     int x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 6 <= width; x += 4) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x * 3));
+        const __m128i first = _mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 3));
+        const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(bytes, 6), _mm_srli_si128(bytes, 9));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + x), _mm_or_si128(_mm_unpacklo_epi64(first, second), opaque));
+    }
+#endif
     for (; x + 3 <= width; x += 2) {
         const quint64 pair = qFromLittleEndian<quint64>(source + x * 3);
         target[x] = quint32(pair) | 0xFF000000u;

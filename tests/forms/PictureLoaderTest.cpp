@@ -161,6 +161,15 @@ TEST(PictureLoader, TrueColourRowsLandUprightInEitherRowOrder)
     EXPECT_EQ(forms::DecodeBmp(bmpBytes(wide.convertToFormat(QImage::Format_RGB32))), wide);
 }
 
+// Rows are decoded several pixels at a time: every width ends them whole.
+TEST(PictureLoader, TrueColourRowsOfEveryWidthDecodeWhole)
+{
+    for (int width = 1; width <= 12; ++width) {
+        const QImage pattern = testsupport::PatternImage(width, 2, width);
+        EXPECT_EQ(forms::DecodeBmp(bmpBytes(pattern)), pattern) << width;
+    }
+}
+
 TEST(PictureLoader, DamagedCardFilesAreRefused)
 {
     const QByteArray good = bmpBytes(testsupport::PatternImage(400, 240, 1));
