@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Start-up cost of the real program under Xvfb, next to two Qt windows started the same
-# way, runs interleaved: an empty main window (bench/reference_window) and the fair anchor,
-# an empty window with the program's font and one Japanese label (bench/reference_labelled).
+# Start-up cost of the real program under Xvfb, next to three Qt windows started the same
+# way, runs interleaved: an empty main window (bench/reference_window), the fair anchor, an
+# empty window with the program's font and one Japanese label (bench/reference_labelled),
+# and that window with the fonts the program cannot show without (bench/reference_fonts).
 # Measures the time from launch until the window manager maps the window (bench/launch_mapped
 # waits for the MapNotify, no polling), the CPU time of all the program's threads until
 # that moment (those that ended included), and the peak resident memory once it is up.
 # Prints each run, the medians and the ratios: launch to map against the empty window, CPU
-# against the labelled one.
+# against the labelled one, for the program and for the window of fonts.
 #   bench/startup.sh build/Mosaiko [RUNS]     (goals: 1.4x and 1.3x, 40 MB)
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(dirname "$E2E_PROGRAM")
@@ -39,13 +40,15 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 one_run "$dir/Mosaiko" >/dev/null
 one_run "$BUILD/bench/reference_window" >/dev/null
 one_run "$BUILD/bench/reference_labelled" >/dev/null
-programs=(empty labelled mosaiko)
+one_run "$BUILD/bench/reference_fonts" >/dev/null
+programs=(empty labelled fonts mosaiko)
 declare -A wall cpu rss
 for ((run = 1; run <= RUNS; run++)); do
   for what in "${programs[@]}"; do
     case $what in
       empty) result=$(one_run "$BUILD/bench/reference_window") ;;
       labelled) result=$(one_run "$BUILD/bench/reference_labelled") ;;
+      fonts) result=$(one_run "$BUILD/bench/reference_fonts") ;;
       mosaiko) result=$(one_run "$dir/Mosaiko") ;;
     esac
     read -r us c kb <<<"$result"
@@ -63,6 +66,7 @@ for what in "${programs[@]}"; do
     "$(awk -v v="$w" 'BEGIN { print v / 1000 }')" "$(awk -v v="$c" 'BEGIN { print v / 1000 }')" \
     "$(awk -v v="$r" 'BEGIN { print v / 1024 }')"
 done
-awk -v w="$wall_mosaiko" -v we="$wall_empty" -v c="$cpu_mosaiko" -v cl="$cpu_labelled" -v ce="$cpu_empty" \
-  'BEGIN { printf "launch to map: %.2fx the empty window (goal 1.4x)\n", w / we
-           printf "CPU until mapped: %.2fx the labelled window (goal 1.3x), %.2fx the empty one\n", c / cl, c / ce }'
+awk -v w="$wall_mosaiko" -v we="$wall_empty" -v wf="$wall_fonts" -v c="$cpu_mosaiko" -v cl="$cpu_labelled" \
+  -v ce="$cpu_empty" -v cf="$cpu_fonts" \
+  'BEGIN { printf "launch to map: %.2fx the empty window (goal 1.4x); the window of fonts alone %.2fx\n", w / we, wf / we
+           printf "CPU until mapped: %.2fx the labelled window (goal 1.3x), %.2fx the empty one; the window of fonts alone %.2fx the labelled one\n", c / cl, c / ce, cf / cl }'
