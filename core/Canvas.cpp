@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace core {
 
@@ -28,16 +29,35 @@ QImage drawable(const QImage& picture)
 void Canvas::Resize(QSize pixels)
 {
     const QSize size = pixels.expandedTo(QSize(0, 0));
-    if (m_size == size)
-        return;
     m_size = size;
-    QImage grown(size, QImage::Format_RGB32);
-    grown.fill(CardBackColor);
-    if (!m_image.isNull()) {
-        QPainter painter(&grown);
-        painter.drawImage(QPoint(0, 0), m_image);
+    m_kept = m_kept.boundedTo(size);
+}
+
+void Canvas::applySize() const
+{
+    const bool sized = m_image.size() == m_size || (m_image.isNull() && m_size.isEmpty());
+    if (sized && m_kept == m_size)
+        return;
+    const QSize kept = m_kept.boundedTo(m_image.size());
+    if (!sized) {
+        QImage resized(m_size, QImage::Format_RGB32);
+        for (int y = 0; y < std::min(kept.height(), resized.height()); ++y)
+            std::memcpy(resized.scanLine(y), m_image.constScanLine(y), size_t(kept.width()) * 4);
+        m_image = std::move(resized);
     }
-    m_image = std::move(grown);
+    const std::vector<quint32> background(size_t(m_image.width()), CardBackColor.rgb());
+    for (int y = 0; y < m_image.height(); ++y) {
+        const int from = y < kept.height() ? kept.width() : 0;
+        std::memcpy(reinterpret_cast<quint32*>(m_image.scanLine(y)) + from, background.data(),
+                    size_t(m_image.width() - from) * 4);
+    }
+    m_kept = m_size;
+}
+
+const QImage& Canvas::Image() const
+{
+    applySize();
+    return m_image;
 }
 
 double Canvas::Width() const
@@ -69,6 +89,7 @@ void Canvas::Cls()
 
 QRect Canvas::drawArea() const
 {
+    applySize();
     return m_clip.isEmpty() ? m_image.rect() : m_clip.intersected(m_image.rect());
 }
 
@@ -87,6 +108,7 @@ void Canvas::fillBackground()
 
 void Canvas::PaintPicture(const QImage& picture, double x, double y)
 {
+    applySize();
     if (picture.isNull() || m_image.isNull())
         return;
     if (picture.format() == m_image.format()) {
@@ -100,6 +122,7 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y)
 
 void Canvas::PaintPicture(const QImage& picture, double x, double y, double width, double height)
 {
+    applySize();
     if (picture.isNull() || m_image.isNull())
         return;
     // Area-averaged scaling rather than a scaled QPainter blit, which hands the work to
@@ -146,6 +169,7 @@ void Canvas::Print(const QString& line)
 
 bool Canvas::belowBuffer(int lineHeight) const
 {
+    applySize();
     return TwipsToPixels(CurrentY) > m_image.height() + lineHeight;
 }
 
@@ -177,6 +201,7 @@ bool Canvas::BelowBuffer() const
 
 QRect Canvas::PrintArea(const QRect& lineInk) const
 {
+    applySize();
     if (BelowBuffer() || m_image.isNull())
         return {};
     return lineInk.translated(TwipsToPixels(CurrentX), TwipsToPixels(CurrentY)).intersected(m_image.rect());

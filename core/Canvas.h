@@ -76,7 +76,9 @@ private:
 class Canvas {
 public:
     // Gives the buffer a size in pixels, keeping what is drawn; new parts show the background.
-    // The allocation is kept while the size holds.
+    // The allocation is kept while the size holds. The buffer takes the size when it is next
+    // drawn in or looked at: a box given one size after another (the layout's, a width, then
+    // a height) clears only the last, and keeps what every size in between kept.
     void Resize(QSize pixels);
     QSize Size() const { return m_size; }
     double Width() const;
@@ -106,9 +108,11 @@ public:
     // printed there leaves no ink in it.
     bool BelowBuffer() const;
 
-    const QImage& Image() const { return m_image; }
+    const QImage& Image() const;
 
 private:
+    // Brings the buffer to the size given last.
+    void applySize() const;
     // The part of the buffer that clearing and pictures may change.
     QRect drawArea() const;
     void fillBackground();
@@ -118,7 +122,9 @@ private:
 
     // Kept apart from the buffer, which is null while either side is 0.
     QSize m_size{0, 0};
-    QImage m_image;
+    mutable QImage m_image;
+    // The top left part of the buffer that every size given since it was made has kept.
+    mutable QSize m_kept{0, 0};
     QRect m_clip;
 };
 

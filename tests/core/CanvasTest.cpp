@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using coretest::Blank;
 using coretest::Pattern;
 
@@ -20,6 +22,39 @@ TEST(Canvas, GrowingKeepsTheDrawingAndShowsTheBackgroundAround)
     QImage expected = Blank(20, 30);
     QPainter(&expected).drawImage(1, 1, dot);
     EXPECT_TRUE(canvas.Image() == expected);
+}
+
+// Sizes given one after another keep the drawing where every one of them kept it, whether
+// or not the buffer was looked at in between.
+TEST(Canvas, SizesInTurnKeepWhatEachOfThemKept)
+{
+    const QImage drawing = Pattern(10, 10, 7);
+    const struct {
+        std::vector<QSize> sizes;
+        QSize kept;
+    } cases[] = {
+        {{{5, 10}, {10, 10}}, {5, 10}},
+        {{{10, 4}, {10, 10}}, {10, 4}},
+        {{{6, 8}, {8, 6}, {10, 10}}, {6, 6}},
+        {{{0, 10}, {10, 10}}, {0, 0}},
+        {{{12, 12}, {10, 10}}, {10, 10}},
+    };
+    for (const auto& c : cases)
+        for (const bool looked : {false, true}) {
+            core::Canvas canvas;
+            canvas.Resize(drawing.size());
+            canvas.PaintPicture(drawing, 0, 0);
+            for (const QSize size : c.sizes) {
+                canvas.Resize(size);
+                if (looked)
+                    (void)canvas.Image();
+            }
+            QImage expected = Blank(10, 10);
+            if (!c.kept.isEmpty())
+                QPainter(&expected).drawImage(QPoint(0, 0), drawing.copy(QRect(QPoint(0, 0), c.kept)));
+            EXPECT_TRUE(canvas.Image() == expected) << c.sizes.size() << " sizes, kept " << c.kept.width() << "x"
+                                                    << c.kept.height() << (looked ? ", looked at" : "");
+        }
 }
 
 TEST(Canvas, PicturesAreCutAtTheEdgesAndScaledOnRequest)
