@@ -46,9 +46,10 @@ void Canvas::applySize() const
         m_image = std::move(resized);
     }
     const std::vector<quint32> background(size_t(m_image.width()), CardBackColor.rgb());
+    uchar* const bits = m_image.bits();
     for (int y = 0; y < m_image.height(); ++y) {
         const int from = y < kept.height() ? kept.width() : 0;
-        std::memcpy(reinterpret_cast<quint32*>(m_image.scanLine(y)) + from, background.data(),
+        std::memcpy(reinterpret_cast<quint32*>(bits + y * m_image.bytesPerLine()) + from, background.data(),
                     size_t(m_image.width() - from) * 4);
     }
     m_kept = m_size;
