@@ -1,5 +1,6 @@
 #include "app/WindowMain.h"
 #include "cli/ComposeCommand.h"
+#include "common/WorkingMemory.h"
 
 #include <climits>
 #include <cstdio>
@@ -25,6 +26,11 @@ std::string ProgramFolder()
 // installed copy. A library that cannot be loaded ends the program with the loader's reason.
 int StartWindow(int argc, char** argv)
 {
+    // Until its window shows, the program allocates megabytes afresh: Qt's and fontconfig's
+    // start, the card's files, pictures and thumbnails. 4 MiB in huge pages spare hundreds of
+    // page faults; not populated, so that what it never touches stays out of its resident
+    // memory (6 MiB raised the peak by most of a huge page).
+    ReserveWorkingMemory(std::size_t(4) << 20, false);
     const std::string folder = ProgramFolder();
     void* window = dlopen((folder + WindowLibrary).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!window)

@@ -5,6 +5,7 @@
 #include "common/Constants.h"
 #include "common/Files.h"
 #include "common/SafeWrite.h"
+#include "common/WorkingMemory.h"
 #include "core/CardModel.h"
 #include "core/Composer.h"
 #include "export/PngEncoder.h"
@@ -20,11 +21,7 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
-#include <memory>
 #include <optional>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <variant>
 
 namespace cli {
@@ -273,36 +270,6 @@ int Run(const Options& options)
     return Write(core::ComposeCard(pictures, pages, memo), options.output);
 }
 
-// One composition touches some 6 MiB of fresh memory: the card files and their pictures,
-// the card, the encoder's buffers. Touched page by page, each first touch is a fault that
-// costs more than the work on the page, and on a virtual machine the first touch of a page
-// the kernel populated costs as much again; the heap is therefore grown by that much at once,
-// in huge pages where the system hands them out on request, and populated in one call. The
-// allocations stay on it: one arena for the card reader's thread too, no block of that size
-// of its own mapping, and nothing handed back before the end.
-void ReserveWorkingMemory()
-{
-    constexpr std::size_t WorkingMemory = std::size_t(8) << 20;
-    constexpr std::size_t HugePage = std::size_t(2) << 20;
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, int(WorkingMemory * 2));
-    mallopt(M_TRIM_THRESHOLD, int(WorkingMemory * 8));
-    void* block = std::malloc(WorkingMemory);
-    if (!block)
-        return;
-    void* huge = block;
-    std::size_t hugeLength = WorkingMemory;
-    if (std::align(HugePage, HugePage, huge, hugeLength))
-        madvise(huge, hugeLength / HugePage * HugePage, MADV_HUGEPAGE);
-    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    void* pages = block;
-    std::size_t length = WorkingMemory;
-    // Where the kernel cannot populate, the pages come one fault at a time as before.
-    if (std::align(page, page, pages, length))
-        madvise(pages, length / page * page, MADV_POPULATE_WRITE);
-    std::free(block);
-}
-
 }
 
 int Compose(int argc, char** argv)
@@ -318,7 +285,9 @@ int Compose(int argc, char** argv)
         std::fputs(Help.toUtf8().constData(), stdout);
         return Composed;
     }
-    ReserveWorkingMemory();
+    // One composition touches some 6 MiB of fresh memory: the card files and their pictures,
+    // the card, the encoder's buffers.
+    ReserveWorkingMemory(std::size_t(8) << 20, true);
     // Text needs a GUI application for its fonts, but no display: the offscreen platform
     // is chosen here, and Qt sees none of the command's own arguments.
     static char platformOption[] = "-platform";
