@@ -20,8 +20,16 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another apt (unattended upgrades on a freshly booted machine) may hold the locks: wait for
+  # them. The option covers dpkg's lock; the package lists' lock is waited for by retrying.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=300) tries=60
+  until as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" update -qq; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    echo "apt-get update failed; trying again in 5 s (another apt may hold its lock)"
+    sleep 5
+  done
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # Configures (once) and builds the given build folder with extra CMake arguments.
