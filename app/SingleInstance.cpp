@@ -43,6 +43,8 @@ SingleInstance::SingleInstance(const QString& folder, const QString& key, QObjec
       m_lockPath(folder.isEmpty() ? QString() : folder + QStringLiteral("/Mosaiko-") + key + QStringLiteral(".lock")),
       m_serverPath(folder.isEmpty() ? QString() : folder + QStringLiteral("/Mosaiko-") + key + QStringLiteral(".socket"))
 {
+    m_burst.setSingleShot(true);
+    m_burst.setInterval(BurstQuiet);
 }
 
 SingleInstance::~SingleInstance()
@@ -116,10 +118,19 @@ void SingleInstance::AnswerCalls()
 
 void SingleInstance::answer()
 {
-    for (int caller; (caller = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    // A bounded number per wake-up, so that a caller that never stops cannot hold the loop.
+    int calls = 0;
+    for (int caller; calls < CallsPerWakeUp && (caller = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;
+         ++calls)
         ::close(caller);
+    if (calls == 0)
+        return;
+    // One burst of calls brings the window to the front once: raising it costs the window
+    // far more than a call costs the caller.
+    const bool burstGoesOn = m_burst.isActive();
+    m_burst.start();
+    if (!burstGoesOn)
         emit ActivationRequested();
-    }
 }
 
 void SingleInstance::stopAnswering()

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 class QLockFile;
@@ -36,6 +38,9 @@ signals:
     void ActivationRequested();
 
 private:
+    static constexpr int CallsPerWakeUp = 64;
+    static constexpr std::chrono::milliseconds BurstQuiet{500};
+
     bool heldByNobody() const;
     void answer();
     void stopAnswering();
@@ -46,6 +51,8 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     int m_server = -1;
     std::unique_ptr<QSocketNotifier> m_calls;
+    // Runs while calls keep coming; a call after a quiet spell starts a new burst.
+    QTimer m_burst;
 };
 
 // Shows the window in front, restored from the tray or from the minimized state.

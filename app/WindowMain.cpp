@@ -2,16 +2,53 @@
 
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
+#include "common/VersionTag.h"
 #include "forms/DeferredIcons.h"
+#include "forms/DialogProcess.h"
+#include "forms/FileDialogs.h"
 #include "forms/Localization.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+// Without a session bus, D-Bus would start one for the display on the program's behalf
+// (dbus-launch), and that bus outlives the program. The program then simply goes without:
+// the tray falls back to the older protocol and nothing else needs a bus.
+void NoBusStartedForUs()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+}
 
 int mosaiko_window_main(int argc, char** argv)
 {
+    NoBusStartedForUs();
+    // Qt's own warnings are in English and name nothing the user can act on (a root shell has
+    // no runtime folder, which the program copes with itself); the log of failed file calls
+    // stays. QT_LOGGING_RULES brings them back.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false\nqt.*.warning=false"));
+    // The window's class, which docks match with the desktop entry's StartupWMClass, is the
+    // program's title also when it is started by its lower-case command.
+    QCoreApplication::setApplicationName(ProgramTitle());
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(MOSAIKO_APP_ID));
     forms::UseJapaneseInterface(app);
+    // Started by the program's own window to show a file dialog apart from it.
+    if (argc > 1 && std::strcmp(argv[1], forms::DialogProcessArgument) == 0)
+        forms::ServeFileDialog();
     forms::DeferStandardIcons();
     // The window may be hidden to the tray; only the unload ends the program.
     app.setQuitOnLastWindowClosed(false);

@@ -48,6 +48,7 @@ LiveCards::LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineE
     connect(&m_folder, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
     // A volume that answers again may hold the folder, and may be new to the drive list.
     connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::answered, this, &LiveCards::VolumesChanged);
+    connect(&m_model, &core::CardModel::Arrived, this, &LiveCards::arrived);
     watchMountTable();
     watchFolder();
 }
@@ -65,6 +66,15 @@ void LiveCards::VolumesChanged()
 {
     m_model.ChangedAll();
     m_volumesChanged = true;
+    changed();
+}
+
+// Slow reads came in: they are shown, and what was reported while they went on is looked at.
+void LiveCards::arrived()
+{
+    if (m_stopped)
+        return;
+    emit CardsChanged();
     changed();
 }
 
@@ -155,7 +165,7 @@ void LiveCards::refreshWhenFree()
             m_drives.Refresh();
         }
         emit DrivesRefreshed();
-    } else if (m_model.Refresh(m_folder.text())) {
+    } else if (m_model.Refresh(m_folder.text(), core::CardModel::Wait::AtMostDeadline)) {
         emit CardsChanged();
     } else {
         refreshed = false;

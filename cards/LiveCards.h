@@ -19,8 +19,9 @@ class DriveListBox;
 // volumes without a click: the kernel reports changes of the card folder (or, while it is
 // missing, of its nearest existing parent), of the card files and of the mount table; the
 // model learns what changed, and a short quiet time later it is refreshed, and the window
-// told to draw from it when anything changed. Nothing is polled; nothing refreshes while a
-// dialog or question is open, which would change what it is about.
+// told to draw from it when anything changed, and again when reads that outlasted a refresh
+// come in. Nothing is polled; nothing refreshes while a dialog or question is open, which
+// would change what it is about.
 class LiveCards : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +50,7 @@ private:
     void watchFolder();
     void armWatches(const QString& folder);
     void pathChanged(const QString& path);
+    void arrived();
     void changed();
     void refreshWhenFree();
 

@@ -143,7 +143,7 @@ void Form1::RefreshPreview()
     resolveSourceFolder();
     if (refreshBatch.defer())
         return;
-    cards.model.Refresh(txtSDPATH->text());
+    cards.model.Refresh(txtSDPATH->text(), CardModel::Wait::AtMostDeadline);
     ShowCards();
 }
 

@@ -3,6 +3,7 @@
 #include "cards/CardRules.h"
 #include "common/AppPaths.h"
 #include "common/Constants.h"
+#include "common/FailureReason.h"
 #include "common/Files.h"
 #include "common/SafeWrite.h"
 #include "common/WorkingMemory.h"
@@ -28,6 +29,11 @@ namespace cli {
 
 namespace {
 
+// The longest memo file in bytes: far beyond what a card shows, and a file that does not end
+// (/dev/zero) is refused after reading just past it. The kernel holds one argument, and so
+// "--memo", to 128 KiB already.
+constexpr qint64 MemoCap = qint64(1) << 20;
+
 const QString Help = QStringLiteral(
     "使い方: Mosaiko compose [オプション]\n"
     "\n"
@@ -39,6 +45,7 @@ const QString Help = QStringLiteral(
     "  --pages 1,2|1|2         合成に使うギルドカード画像(1/2、2/2、またはその両方)\n"
     "  --memo テキスト         QR画像の右に入れるメモ(改行で次の行)\n"
     "  --memo-file ファイル    メモをUTF-8のテキストファイルから読む\n"
+    "                          (1 MiB(1048576バイト)まで)\n"
     "  -o ファイル             保存先(.pngか.bmp)。-ならPNGを標準出力へ。\n"
     "                          省略するとカレントフォルダのSQ4GCARD.png\n"
     "  -h, --help              この説明を表示する\n"
@@ -78,21 +85,21 @@ std::optional<core::PageChoice> ReadPages(const QString& text)
     return std::nullopt;
 }
 
-// The memo file's text, which must be UTF-8 (a byte order mark is passed over).
-std::optional<QString> ReadMemoFile(const QString& path)
+// Reads the memo file's text, which must be UTF-8 (a byte order mark is passed over), into
+// memo; the text of the usage error, or "" when it was read. Only one byte past the cap is
+// read: a longer file is refused without reading on to its end, which may never come.
+QString ReadMemoFile(const QString& path, std::optional<QString>& memo)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(MemoCap + 1) : QByteArray();
+    if (bytes.size() > MemoCap)
+        return QStringLiteral("メモのファイルが大きすぎます。1 MiB(%1バイト)までです: ").arg(MemoCap) + path;
     // Stateless: a sequence cut off at the end is an error too, not a state kept for more.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
+    memo = utf8(bytes);
+    if (file.error() != QFileDevice::NoError || utf8.hasError())
+        return QStringLiteral("メモのファイルをUTF-8のテキストとして読めません: ") + path;
+    return QString();
 }
 
 // The options, or the text of the first usage error.
@@ -129,9 +136,8 @@ std::variant<Options, QString> ReadOptions(const QStringList& args)
         } else if (name == QLatin1String("--memo")) {
             options.memo = *value;
         } else if (name == QLatin1String("--memo-file")) {
-            options.memo = ReadMemoFile(*value);
-            if (!options.memo)
-                return QStringLiteral("メモのファイルをUTF-8のテキストとして読めません: ") + *value;
+            if (const QString problem = ReadMemoFile(*value, options.memo); !problem.isEmpty())
+                return problem;
         } else {
             options.output = *value;
         }
@@ -240,14 +246,19 @@ bool WriteToStandardOutput(const QByteArray& bytes)
 // safe writer, so that a failure leaves no file and an existing one as it was.
 int Write(const QImage& card, const QString& target)
 {
-    const bool bmp = target != QLatin1String("-") && !SaveRules::IsPng(target);
+    const bool toFile = target != QLatin1String("-");
+    const bool bmp = toFile && !SaveRules::IsPng(target);
     const QByteArray bytes = bmp ? BmpBytes(card) : PngEncoder::Encode(card);
-    const bool written = !bytes.isEmpty() && (target == QLatin1String("-") ? WriteToStandardOutput(bytes)
-                                                                            : SafeWrite::WriteFile(target, bytes));
+    const bool written = !bytes.isEmpty() && (toFile ? SafeWrite::WriteFile(target, bytes) : WriteToStandardOutput(bytes));
     if (written)
         return Composed;
-    PrintError((bmp ? QStringLiteral("BMPの保存に失敗しました。") : QStringLiteral("PNGの変換に失敗しました。")) +
-               QLatin1Char('\n') + (target == QLatin1String("-") ? QStringLiteral("(標準出力)") : target));
+    QString message = (bmp ? QStringLiteral("BMPの保存に失敗しました。") : QStringLiteral("PNGの変換に失敗しました。")) +
+                      QLatin1Char('\n') + (toFile ? target : QStringLiteral("(標準出力)"));
+    // The system's reason on a line of its own, as the window's failure boxes give it.
+    const QString reason = FailureReasonLine(toFile ? SafeWrite::LastError() : 0);
+    if (!reason.isEmpty())
+        message += QLatin1Char('\n') + reason;
+    PrintError(message);
     return WriteFailed;
 }
 
@@ -294,10 +305,11 @@ int Compose(int argc, char** argv)
     static char offscreen[] = "offscreen";
     char* qtArgv[] = {argv[0], platformOption, offscreen, nullptr};
     int qtArgc = 3;
+    // Standard error holds the command's own messages in Japanese. English warnings show only
+    // where QT_LOGGING_RULES asks for them: the log of failed file calls, and Qt's own, such
+    // as the one its start-up gives without a session's runtime folder (a root shell).
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     QGuiApplication app(qtArgc, qtArgv);
-    // Standard error holds the command's own messages in Japanese; the English log of failed
-    // file calls shows only where QT_LOGGING_RULES asks for it.
-    QLoggingCategory::setFilterRules(QStringLiteral("mosaiko.files=false"));
     return Run(options);
 }
 

@@ -87,8 +87,10 @@ bool InstalledCopy(const QString& appFolder)
 
 QString PrivateRuntimeFolder()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return !runtime.isEmpty() && ownFolderMode(runtime) == 0700 ? runtime : QString();
+    // Read here, not asked of Qt: without the variable Qt warns in English on standard error
+    // and makes a folder in /tmp, which the program would refuse anyway.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(runtime) && ownFolderMode(runtime) == 0700 ? QDir::cleanPath(runtime) : QString();
 }
 
 QString PrivateCacheFolder()

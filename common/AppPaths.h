@@ -23,9 +23,9 @@ bool FolderWritable(const QString& folder);
 // program but in share/mosaiko beside the program's bin folder. A build has it beside.
 bool InstalledCopy(const QString& appFolder);
 
-// The session's runtime folder when it is the user's alone: owned by the user, mode 0700,
-// not a link. Empty otherwise: without XDG_RUNTIME_DIR it is a folder in /tmp, which any
-// other account can make first.
+// The session's runtime folder (XDG_RUNTIME_DIR) when it is the user's alone: owned by the
+// user, mode 0700, not a link. Empty otherwise, and without XDG_RUNTIME_DIR: a folder in
+// /tmp, where Qt would look then, can be made first by any other account.
 QString PrivateRuntimeFolder();
 
 // The program's folder in the user's cache (ending in "/"), made for the user alone when

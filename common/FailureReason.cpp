@@ -19,6 +19,7 @@ QString Reason(int error)
     case ENOENT: return QStringLiteral("ファイルまたはフォルダーが見つかりません。");
     case ENOTDIR: return QStringLiteral("パスの途中にフォルダーでないものがあります。");
     case EISDIR: return QStringLiteral("同じ名前のフォルダーがあります。");
+    case EEXIST: return QStringLiteral("同じ名前で、ファイルではないもの(デバイス、FIFOなど)があります。");
     case EIO: return QStringLiteral("入出力エラーが発生しました。");
     default: return QStringLiteral("システムエラー %1 (%2)").arg(error).arg(SystemErrorText(error));
     }

@@ -118,18 +118,32 @@ bool mayReplace(const fs::path& target)
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
+// Only a file's name is ever replaced: a folder, a device, a FIFO or a socket in the target's
+// place stays what it is (as root, a link to /dev/null would otherwise replace the device).
+// A scratch file replaces a link in its place too. The error number tells why; 0 when the
+// target may be replaced or does not exist.
+int refusedTarget(const fs::path& target)
+{
+    struct stat entry {};
+    if (::lstat(target.c_str(), &entry) != 0 || S_ISREG(entry.st_mode) || S_ISLNK(entry.st_mode))
+        return 0;
+    return S_ISDIR(entry.st_mode) ? EISDIR : EEXIST;
+}
+
 std::optional<fs::path> destination(const QString& path, Kind kind, Failure& failure)
 {
     const fs::path named = ToFsPath(path);
-    if (kind == Kind::Scratch)
-        return named;
     std::error_code error;
-    std::optional<fs::path> target = followedPath(named, error);
+    std::optional<fs::path> target = kind == Kind::Scratch ? named : followedPath(named, error);
     if (!target) {
         failure = {"following the links", error.value()};
         return std::nullopt;
     }
-    if (!mayReplace(*target)) {
+    if (const int refused = refusedTarget(*target)) {
+        failure = {"not a regular file", refused};
+        return std::nullopt;
+    }
+    if (kind == Kind::UserFile && !mayReplace(*target)) {
         failure = failureOf("faccessat");
         return std::nullopt;
     }
@@ -194,11 +208,14 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
 
-    // A link in the target's place is replaced, so only a file's own mode is kept.
+    // The user's own file keeps its mode. Another account's file, which a shared folder lets
+    // the user replace, passes on nothing: its mode was that account's choice (a 0777 file
+    // would leave the user's new one writable by everybody), so the new one has the user's
+    // own (0666 less the umask). A link in the target's place is replaced, and has no mode.
     void keepModeOf(const fs::path& target)
     {
         struct stat old {};
-        if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        if (::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid())
             ::fchmod(m_fd, old.st_mode & 07777);
     }
 

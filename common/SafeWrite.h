@@ -8,11 +8,14 @@
 namespace SafeWrite {
 
 // Writes the bytes as the file's whole content, replacing an existing file and keeping its
-// permissions. A symbolic link is followed only where the kernel's protected_symlinks rule
-// would let this user follow it, whatever the system's setting: another user's link in a
-// shared sticky folder such as /tmp is refused. A file the user may not write is refused
-// too. False when the file could not be written whole; the target is then as it was and no
-// temporary file is left.
+// permissions when it is the user's own (another account's file passes on no mode: the new
+// one has the user's umask). Only a regular file is replaced: a folder (EISDIR), a device,
+// a FIFO or a socket (EEXIST) in the target's place, or where a link leads, is refused,
+// and nothing opens it. A symbolic link is followed only where the kernel's
+// protected_symlinks rule would let this user follow it, whatever the system's setting:
+// another user's link in a shared sticky folder such as /tmp is refused. A file the user
+// may not write is refused too. False when the file could not be written whole; the target
+// is then as it was and no temporary file is left.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
 // The same for a scratch file of the program's own, read back at once and deleted

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,7 +17,31 @@
 
 namespace VolumeCalls {
 
+using Clock = std::chrono::steady_clock;
+
+namespace detail {
+struct Call {
+    std::function<void()> task;
+    // When the call last moved on: its start, or its last Progressed().
+    std::atomic<Clock::rep> progressed{Clock::now().time_since_epoch().count()};
+    bool done = false;
+    // Its caller stopped waiting while it made progress: its return is announced.
+    bool outlasted = false;
+    QString stuckOn;  // the volume charged with it once it made no progress in time
+
+    Clock::time_point stallsAt() const
+    {
+        return Clock::time_point(Clock::duration(progressed.load(std::memory_order_relaxed))) + Deadline;
+    }
+};
+}
+
 namespace {
+
+using detail::Call;
+
+// The call the worker on this thread runs.
+thread_local Call* current = nullptr;
 
 // The mount table writes a space, tab, newline or backslash in a path as \ and three octal digits.
 QString Unescape(const QByteArray& field)
@@ -37,12 +63,6 @@ QString Unescape(const QByteArray& field)
     return QFile::decodeName(plain);
 }
 
-struct Call {
-    std::function<void()> task;
-    bool done = false;
-    QString stuckOn;  // the volume charged with it once its caller stopped waiting
-};
-
 struct Workers {
     std::mutex mutex;
     std::condition_variable queued;
@@ -59,6 +79,13 @@ Workers& workers()
     return *all;
 }
 
+// Raises the signal on the window's thread.
+void Announce(void (Notifier::*signal)())
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [signal] { emit(Answers().*signal)(); }, Qt::QueuedConnection);
+}
+
 void Serve()
 {
     Workers& w = workers();
@@ -70,14 +97,17 @@ void Serve()
         const std::shared_ptr<Call> call = w.queue.front();
         w.queue.pop_front();
         lock.unlock();
+        current = call.get();
         call->task();
+        current = nullptr;
         lock.lock();
         call->done = true;
         if (!call->stuckOn.isEmpty() && --w.stuck[call->stuckOn] == 0) {
             qCInfo(lcFiles).noquote() << "volume" << call->stuckOn << "answers again";
             w.stuck.remove(call->stuckOn);
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [] { emit Answers().answered(); }, Qt::QueuedConnection);
+            Announce(&Notifier::answered);
+        } else if (call->stuckOn.isEmpty() && call->outlasted) {
+            Announce(&Notifier::returned);
         }
         lock.unlock();
         w.finished.notify_all();
@@ -139,32 +169,75 @@ QString VolumeOf(const QString& path)
 namespace detail {
 bool Run(const QString& path, std::function<void()> task)
 {
+    return LongCall(path, std::move(task)).WaitAtMost(Deadline) == Outcome::Returned;
+}
+}
+
+void Progressed()
+{
+    if (current)
+        current->progressed.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+LongCall::LongCall(const QString& path, std::function<void()> task) : m_path(path)
+{
     Workers& w = workers();
-    Answers();  // made on the caller's thread, where its signal is to be delivered
+    Answers();  // made on the caller's thread, where its signals are to be delivered
     if (KnownStuck(w, path))
-        return false;
-    const auto call = std::make_shared<Call>();
-    call->task = std::move(task);
-    std::unique_lock lock(w.mutex);
-    w.queue.push_back(call);
+        return;
+    m_call = std::make_shared<Call>();
+    m_call->task = std::move(task);
+    const std::lock_guard lock(w.mutex);
+    w.queue.push_back(m_call);
     if (qsizetype(w.queue.size()) > w.idle)
         std::thread(Serve).detach();
     else
         w.queued.notify_one();
-    if (w.finished.wait_for(lock, Deadline, [&call] { return call->done; }))
-        return true;
+}
+
+Outcome LongCall::WaitAtMost(std::chrono::milliseconds atMost)
+{
+    return waitUntil(Clock::now() + atMost);
+}
+
+Outcome LongCall::Wait()
+{
+    return waitUntil(Clock::time_point::max());
+}
+
+Outcome LongCall::waitUntil(Clock::time_point end)
+{
+    if (!m_call)
+        return Outcome::NotAnswering;
+    Workers& w = workers();
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        if (m_call->done)
+            return Outcome::Returned;
+        if (!m_call->stuckOn.isEmpty())
+            return Outcome::NotAnswering;
+        const Clock::time_point now = Clock::now();
+        if (now >= m_call->stallsAt())
+            break;
+        if (now >= end) {
+            m_call->outlasted = true;
+            return Outcome::Going;
+        }
+        w.finished.wait_until(lock, std::min(end, m_call->stallsAt()));
+    }
     lock.unlock();
-    const QString volume = VolumeOf(path);
+    const QString volume = VolumeOf(m_path);
     lock.lock();
-    if (call->done)
-        return true;
-    call->stuckOn = volume;
+    if (m_call->done)
+        return Outcome::Returned;
+    if (!m_call->stuckOn.isEmpty())
+        return Outcome::NotAnswering;
+    m_call->stuckOn = volume;
     ++w.stuck[volume];
     lock.unlock();
     qCWarning(lcFiles).noquote() << "volume" << volume << "did not answer within" << Deadline.count()
                                  << "ms; it is passed over until it does";
-    return false;
-}
+    return Outcome::NotAnswering;
 }
 
 bool PathExists(const QString& path)

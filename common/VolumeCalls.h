@@ -9,10 +9,12 @@
 
 // File-system calls on volumes that may stop answering (a stale network share, a FUSE
 // daemon that hangs), made so that the window never waits on one for long: each call runs
-// on a worker thread and its caller waits at most Deadline. A volume that did not answer in
-// time is remembered, and further calls on it give no answer at once until its stuck call
-// returns; then Answers() reports it. A stuck worker is left to itself, never waited for at
-// exit.
+// on a worker thread and its caller waits at most Deadline. The deadline belongs to one call:
+// a call that makes no progress within it (a stat, open or read that does not return) marks
+// its volume as not answering; a long call that reports progress (Progressed()) is slow, not
+// stuck. A volume marked so is remembered, and further calls on it give no answer at once
+// until its stuck call returns; then Answers() reports it. A stuck worker is left to itself,
+// never waited for at exit.
 namespace VolumeCalls {
 
 constexpr std::chrono::milliseconds Deadline{500};
@@ -33,8 +35,40 @@ QList<Mount> ParseMountTable(const QByteArray& mountinfo);
 QString VolumeOf(const QString& path);
 
 namespace detail {
+struct Call;
 bool Run(const QString& path, std::function<void()> task);
 }
+
+// Said by a call on its worker each time it has moved on (read another chunk of a file).
+void Progressed();
+
+// What became of a call its caller waited for.
+enum class Outcome {
+    Returned,
+    Going,  // still making progress; Answers().returned() follows once it returns
+    NotAnswering,  // its volume is known not to answer
+};
+
+// A file-system call that may take longer than the deadline as long as it keeps making
+// progress, such as reading a large file from slow media.
+class LongCall {
+public:
+    // Starts task, a file-system call on path, on a worker; nothing starts when path's volume
+    // is known not to answer.
+    LongCall(const QString& path, std::function<void()> task);
+
+    // Waits for the call at most atMost, and less once it has made no progress within the
+    // deadline.
+    Outcome WaitAtMost(std::chrono::milliseconds atMost);
+    // Waits for the call for as long as it keeps making progress.
+    Outcome Wait();
+
+private:
+    Outcome waitUntil(std::chrono::steady_clock::time_point end);
+
+    QString m_path;
+    std::shared_ptr<detail::Call> m_call;
+};
 
 // The result of call, a file-system call on path; nothing when path's volume does not
 // answer within the deadline or is known not to answer.
@@ -55,6 +89,9 @@ class Notifier : public QObject {
 signals:
     // A volume that did not answer in time has answered; raised on the window's thread.
     void answered();
+    // A call that its caller stopped waiting for while it made progress has returned; raised
+    // on the window's thread.
+    void returned();
 };
 
 Notifier& Answers();

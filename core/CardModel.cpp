@@ -43,90 +43,156 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
 
 }
 
-// What one refresh looks at, handed to the worker and back.
+// What the worker found of one card file.
+struct CardModel::Found {
+    std::optional<FileIdentity> identity;
+    bool read = false;
+    bool readable = false;
+    QByteArray bytes;
+    // Modified within the racy window of its reading.
+    bool racy = false;
+};
+
+// What one refresh looks at on the worker: the folder, each file's identity, and the bytes
+// of the files that may have changed. Decoding them is left to the caller's thread, so that
+// the model's pictures are never touched off it.
 struct CardModel::Look {
     QString folderText;
-    Files files;
+    std::array<FileIdentity, 3> known;
+    std::array<bool, 3> mayHaveChanged{};
     bool folderExists = false;
-    bool read = false;
+    std::array<Found, 3> found;
 
     void run()
     {
         folderExists = PathFileExists(folderText);
-        for (std::size_t i = 0; i < files.size(); ++i)
-            look(files[i], folderText + CardFileNames[i]);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            found[i] = look(folderText + CardFileNames[i], known[i], mayHaveChanged[i]);
     }
 
-    void look(File& file, const QString& path)
+    static Found look(const QString& path, const FileIdentity& known, bool mayHaveChanged)
     {
-        const std::optional<FileIdentity> identity = IdentityOf(path);
-        if (!identity) {
-            if (file.state != SourceState::Missing)
-                forget(file, SourceState::Missing);
-            file.changed = false;
-            return;
-        }
-        if (!file.changed && !file.racy && *identity == file.identity)
-            return;
+        Found file;
+        file.identity = IdentityOf(path);
+        if (!file.identity || (!mayHaveChanged && *file.identity == known))
+            return file;
         // Identity first, then the contents: a write in between leaves the file racy and
         // so read again.
-        // Decoding writes the picture's pixels, which moves its cache key on; bytes read
-        // again unchanged leave the picture, and its key, alone.
-        const qint64 drawn = file.reader.Picture().cacheKey();
-        const SourceState before = file.state;
-        const bool there = !file.reader.Read(path).isNull();
-        file.state = there ? SourceState::Present : SourceState::Missing;
-        file.identity = *identity;
-        file.racy = NowNs() - identity->modifiedNs < std::chrono::nanoseconds(RacyWindow).count();
-        file.changed = false;
-        // Read again to the same bytes, the picture is the one drawn already.
-        if (file.reader.Picture().cacheKey() != drawn || file.state != before) {
-            ++file.version;
-            read = true;
-        }
-    }
-
-    void forget(File& file, SourceState state)
-    {
-        const std::uint64_t version = file.version + 1;
-        file = File();
-        file.state = state;
-        file.version = version;
-        read = true;
+        file.read = true;
+        file.readable = forms::ReadPictureFile(path, file.bytes);
+        file.racy = NowNs() - file.identity->modifiedNs < std::chrono::nanoseconds(RacyWindow).count();
+        return file;
     }
 };
 
-bool CardModel::Refresh(const QString& folderText)
+void CardModel::forget(File& file, SourceState state)
 {
+    const std::uint64_t version = file.version + 1;
+    file = File();
+    file.state = state;
+    file.version = version;
+}
+
+// Takes in what the worker found of one file; true when its state or picture changed.
+bool CardModel::take(File& file, const Found& found)
+{
+    if (!found.identity) {
+        if (file.state == SourceState::Missing)
+            return false;
+        forget(file, SourceState::Missing);
+        return true;
+    }
+    if (!found.read)
+        return false;
+    // Decoding writes the picture's pixels, which moves its cache key on; bytes read again
+    // unchanged leave the picture, and its key, alone.
+    const qint64 drawn = file.reader.Picture().cacheKey();
+    const SourceState before = file.state;
+    const QImage& picture = found.readable ? file.reader.Take(found.bytes) : file.reader.Forget();
+    file.state = picture.isNull() ? SourceState::Missing : SourceState::Present;
+    file.identity = *found.identity;
+    file.racy = found.racy;
+    // Read again to the same bytes, the picture is the one drawn already.
+    if (file.reader.Picture().cacheKey() == drawn && file.state == before)
+        return false;
+    ++file.version;
+    return true;
+}
+
+CardModel::CardModel()
+{
+    connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::returned, this, &CardModel::arrive);
+}
+
+bool CardModel::Refresh(const QString& folderText, Wait wait)
+{
+    const auto waitFor = [wait](VolumeCalls::LongCall& call, std::chrono::milliseconds atMost) {
+        return wait == Wait::WhileReading ? call.Wait() : call.WaitAtMost(atMost);
+    };
+    bool changed = false;
+    // Reads still going on are not started again: they are waited for, or come in later.
+    if (m_reading) {
+        const VolumeCalls::Outcome outcome = waitFor(*m_reading, std::chrono::milliseconds(0));
+        if (outcome == VolumeCalls::Outcome::Going)
+            return false;
+        changed = finish(outcome);
+    }
     if (folderText != m_folderText)
         ChangedAll();
     m_folderText = folderText;
-    const SourceState folderBefore = m_folder;
-    std::array<std::uint64_t, 3> versions{};
-    for (std::size_t i = 0; i < m_files.size(); ++i)
-        versions[i] = m_files[i].version;
-    // The files go to the worker and come back with their pictures; a worker that does not
-    // come back in time keeps them, and the model starts again with nothing read.
-    auto look = std::make_shared<Look>();
-    look->folderText = folderText;
-    look->files = std::move(m_files);
-    m_files = Files();
-    const bool answered = VolumeCalls::Run<bool>(folderText, [look] {
-                              look->run();
-                              return true;
-                          }).has_value();
-    if (!answered) {
-        for (std::size_t i = 0; i < m_files.size(); ++i) {
-            m_files[i].state = SourceState::NotReady;
-            m_files[i].version = versions[i] + 1;
-        }
-        const bool changed = m_folder != SourceState::NotReady;
-        m_folder = SourceState::NotReady;
-        return changed;
+    m_look = std::make_shared<Look>();
+    m_look->folderText = folderText;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        m_look->known[i] = m_files[i].identity;
+        m_look->mayHaveChanged[i] = m_files[i].changed || m_files[i].racy;
+        // A change reported from now on may not be in what is read.
+        m_files[i].changed = false;
     }
-    m_files = std::move(look->files);
-    m_folder = look->folderExists ? SourceState::Present : SourceState::Missing;
-    return look->read || m_folder != folderBefore;
+    m_reading.emplace(folderText, [look = m_look] { look->run(); });
+    const VolumeCalls::Outcome outcome = waitFor(*m_reading, VolumeCalls::Deadline);
+    if (outcome == VolumeCalls::Outcome::Going)
+        return changed;
+    return finish(outcome) || changed;
+}
+
+void CardModel::arrive()
+{
+    if (!m_reading)
+        return;
+    const VolumeCalls::Outcome outcome = m_reading->WaitAtMost(std::chrono::milliseconds(0));
+    if (outcome == VolumeCalls::Outcome::Going)
+        return;
+    finish(outcome);
+    emit Arrived();
+}
+
+// Ends the look that is going on: the files take what it found, or, when its volume does
+// not answer, are not ready; true when a state or a picture changed.
+bool CardModel::finish(VolumeCalls::Outcome outcome)
+{
+    const std::shared_ptr<Look> look = std::exchange(m_look, nullptr);
+    m_reading.reset();
+    return outcome == VolumeCalls::Outcome::Returned ? take(*look) : notReady();
+}
+
+bool CardModel::take(const Look& look)
+{
+    const SourceState folderBefore = m_folder;
+    bool changed = false;
+    for (std::size_t i = 0; i < m_files.size(); ++i)
+        changed = take(m_files[i], look.found[i]) || changed;
+    m_folder = look.folderExists ? SourceState::Present : SourceState::Missing;
+    return changed || m_folder != folderBefore;
+}
+
+// The worker keeps what it was given; the model starts again with nothing read.
+bool CardModel::notReady()
+{
+    for (File& file : m_files)
+        forget(file, SourceState::NotReady);
+    const bool changed = m_folder != SourceState::NotReady;
+    m_folder = SourceState::NotReady;
+    return changed;
 }
 
 void CardModel::Changed(const QString& path)

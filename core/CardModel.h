@@ -1,11 +1,15 @@
 #pragma once
+#include "common/VolumeCalls.h"
 #include "core/Composer.h"
 #include "forms/ImageBox.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace core {
 
@@ -29,18 +33,35 @@ struct FileIdentity {
 // The card files of one folder and their pictures. A file is read and decoded again only
 // when it may have changed: its identity is another, a watch reported a change to it, or it
 // was modified so shortly before it was read that a rewrite within the file system's time
-// granularity would keep the identity. The reads run off the caller's thread under the
-// deadline of common/VolumeCalls, so a volume that stops answering never holds the caller.
-class CardModel {
+// granularity would keep the identity. The files are looked at and read off the caller's
+// thread as one call of common/VolumeCalls, and decoded on the caller's thread once read, so
+// a volume that stops answering never holds the caller. A read that is only slow (a large
+// page on slow media) is no volume that does not answer: the model keeps what it had until
+// the read comes in.
+class CardModel : public QObject {
+    Q_OBJECT
 public:
     enum Which { Page1 = 0, Page2 = 1, Qr = 2 };
+
+    // How long a refresh waits for its reads.
+    enum class Wait {
+        // As long as they make progress: for a caller with nothing else to do.
+        WhileReading,
+        // At most the deadline: reads still making progress then go on, and the model takes
+        // them in when they are done (Arrived()); a refresh meanwhile starts nothing new.
+        AtMostDeadline,
+    };
 
     // The longest time granularity of the file systems a card may sit on (FAT's 2 s).
     static constexpr std::chrono::nanoseconds RacyWindow = std::chrono::seconds(2);
 
+    CardModel();
+
     // Looks at the folder the folder text names ("/" at its end) and its card files, reading
     // those that may have changed. True when a state or a picture changed.
-    bool Refresh(const QString& folderText);
+    bool Refresh(const QString& folderText, Wait wait = Wait::WhileReading);
+    // Whether reads of a refresh that stopped waiting for them are still going on.
+    bool Reading() const { return m_reading.has_value(); }
 
     // A watch reported a change to this path (the folder or a card file): the next refresh
     // reads what it concerns again.
@@ -68,6 +89,11 @@ public:
     // known to be missing.
     std::array<bool, 3> SourcesPresent() const;
 
+signals:
+    // Reads that outlasted their refresh have come in and the model has taken them; a view
+    // draws from it again, and looks again for changes reported meanwhile.
+    void Arrived();
+
 private:
     struct File {
         SourceState state = SourceState::Unknown;
@@ -79,11 +105,22 @@ private:
         forms::PictureReader reader;
     };
     using Files = std::array<File, 3>;
+    struct Found;
     struct Look;
+
+    void arrive();
+    bool finish(VolumeCalls::Outcome outcome);
+    bool take(const Look& look);
+    static bool take(File& file, const Found& found);
+    static void forget(File& file, SourceState state);
+    bool notReady();
 
     QString m_folderText;
     SourceState m_folder = SourceState::Unknown;
     Files m_files;
+    // The look whose reads are going on, and its call.
+    std::shared_ptr<Look> m_look;
+    std::optional<VolumeCalls::LongCall> m_reading;
 };
 
 }

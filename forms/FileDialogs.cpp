@@ -1,24 +1,28 @@
 #include "forms/FileDialogs.h"
 
+#include "forms/DialogProcess.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace forms {
 
-QString QtFolderDialog::BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder)
-{
-    QFileDialog dialog(owner, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), startFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return QDir(dialog.selectedFiles().first()).absolutePath();
-}
-
 namespace {
+
+const QString FolderRequest = QStringLiteral("folder");
+const QString SaveRequest = QStringLiteral("save");
+
+// Keeps the dialog above the asking window, as a dialog of that window would be.
+void showOver(QFileDialog& dialog, QWindow* owner)
+{
+    if (!owner)
+        return;
+    dialog.winId();
+    dialog.windowHandle()->setTransientParent(owner);
+}
 
 // "desc\0pattern\0desc\0pattern\0" into Qt's "desc (pattern);;desc (pattern)". The
 // descriptions are shown as given; "*.*" means every file, as Qt's "*" does.
@@ -54,19 +58,54 @@ public:
 
 }
 
+QString QtFolderDialog::BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder)
+{
+    return ShowInDialogProcess(owner, {FolderRequest, prompt, startFolder});
+}
+
 QString QtSaveDialog::GetSaveFileName(QWidget* owner, const QString& filter, const QString& initialFolder,
                                       const QString& initialName, const QString& title)
 {
-    SaveFileDialog dialog(owner, title, initialFolder);
+    return ShowInDialogProcess(owner, {SaveRequest, filter, initialFolder, initialName, title});
+}
+
+QString ChooseFolder(QWindow* owner, const QString& prompt, const QString& startFolder)
+{
+    QFileDialog dialog(nullptr, QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    showOver(dialog, owner);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return QDir(dialog.selectedFiles().first()).absolutePath();
+}
+
+QString ChooseSaveName(QWindow* owner, const QString& filter, const QString& initialFolder,
+                       const QString& initialName, const QString& title)
+{
+    SaveFileDialog dialog(nullptr, title, initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog |
                       QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(qtFilters(filter));
     dialog.selectFile(initialName);
+    showOver(dialog, owner);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
+}
+
+void ServeFileDialog()
+{
+    ServeDialogRequest([](const QStringList& request, QWindow* owner) {
+        if (request.value(0) == FolderRequest && request.size() == 3)
+            return ChooseFolder(owner, request[1], request[2]);
+        if (request.value(0) == SaveRequest && request.size() == 5)
+            return ChooseSaveName(owner, request[1], request[2], request[3], request[4]);
+        return QString();
+    });
 }
 
 }

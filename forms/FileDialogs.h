@@ -2,6 +2,7 @@
 #include <QString>
 
 class QWidget;
+class QWindow;
 
 namespace forms {
 
@@ -21,6 +22,8 @@ public:
                                     const QString& initialName, const QString& title) = 0;
 };
 
+// Qt's own dialogs, each shown in a dialog process of the program (forms/DialogProcess.h),
+// so that a volume that does not answer never holds up the window.
 class QtFolderDialog : public FolderDialog {
 public:
     QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& startFolder) override;
@@ -31,5 +34,15 @@ public:
     QString GetSaveFileName(QWidget* owner, const QString& filter, const QString& initialFolder,
                             const QString& initialName, const QString& title) override;
 };
+
+// The dialogs themselves, shown in this process over owner (a window of this process, of
+// another one, or none): what a dialog process shows.
+QString ChooseFolder(QWindow* owner, const QString& prompt, const QString& startFolder);
+QString ChooseSaveName(QWindow* owner, const QString& filter, const QString& initialFolder,
+                       const QString& initialName, const QString& title);
+
+// The dialog process's whole work: shows the dialog the window asked for, hands back what
+// was chosen and ends the process.
+[[noreturn]] void ServeFileDialog();
 
 }

@@ -1,12 +1,14 @@
 #include "forms/ImageBox.h"
 
 #include "common/Checksum.h"
+#include "common/VolumeCalls.h"
 #include "forms/BmpFile.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,13 +25,18 @@ bool isPictureSizedFile(const struct stat& info)
     return S_ISREG(info.st_mode) && info.st_size <= MaxPictureFileBytes;
 }
 
+// One FUSE request's worth: on slow media every chunk read counts as progress, so that a
+// large file read slowly is told from a volume that does not answer.
+constexpr qint64 ReadChunkBytes = 128 * 1024;
+
 // Reads up to size bytes into bytes; fewer when the file shrank.
 bool readInto(int fd, qint64 size, QByteArray& bytes)
 {
     bytes.resize(size);
     qint64 done = 0;
     while (done < size) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(size - done));
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(std::min(size - done, ReadChunkBytes)));
+        VolumeCalls::Progressed();
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -42,10 +49,12 @@ bool readInto(int fd, qint64 size, QByteArray& bytes)
     return true;
 }
 
+}
+
 // A FIFO would block the open until a writer comes, and opening a device can have effects
 // of its own, so only what stat calls a regular file is opened, without waiting, and
 // checked again once open in case it was swapped in between.
-bool readRegularFile(const QString& path, QByteArray& bytes)
+bool ReadPictureFile(const QString& path, QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
@@ -60,6 +69,7 @@ bool readRegularFile(const QString& path, QByteArray& bytes)
     return read;
 }
 
+namespace {
 // Other formats go through Qt's readers, refused before decoding when too large.
 QImage decodeOther(const QByteArray& bytes)
 {
@@ -80,11 +90,20 @@ QImage decodeOther(const QByteArray& bytes)
 const QImage& PictureReader::Read(const QString& path)
 {
     QByteArray bytes;
-    if (!readRegularFile(path, bytes)) {
-        m_decoded = {};
-        m_picture = QImage();
-        return m_picture;
-    }
+    if (!ReadPictureFile(path, bytes))
+        return Forget();
+    return Take(bytes);
+}
+
+const QImage& PictureReader::Forget()
+{
+    m_decoded = {};
+    m_picture = QImage();
+    return m_picture;
+}
+
+const QImage& PictureReader::Take(const QByteArray& bytes)
+{
     const Fingerprint read{bytes.size(), Checksum(bytes.constData(), size_t(bytes.size()))};
     if (read != m_decoded) {
         decode(bytes);

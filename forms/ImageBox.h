@@ -17,6 +17,10 @@ class PictureReader {
 public:
     // The file's picture, null when it is no readable picture; valid until the next Read.
     const QImage& Read(const QString& path);
+    // The picture of a file's bytes (ReadPictureFile), null when they are no readable picture.
+    const QImage& Take(const QByteArray& bytes);
+    // No picture, as for a file that is not there.
+    const QImage& Forget();
     // The picture of the last Read.
     const QImage& Picture() const { return m_picture; }
 
@@ -32,6 +36,11 @@ private:
     Fingerprint m_decoded;
     QImage m_picture;
 };
+
+// Reads the bytes of a picture file, a regular file of a picture's size at most, in chunks,
+// each of which counts as progress of a volume call; false when there is no such file or it
+// cannot be read.
+bool ReadPictureFile(const QString& path, QByteArray& bytes);
 
 // Reads one picture file with storage of its own.
 QImage LoadPicture(const QString& path);

@@ -121,6 +121,29 @@ TEST(SingleInstance, SecondStartCallsTheRunningOneAndTakesOverAStaleServer)
     EXPECT_EQ(called.size(), 1);
 }
 
+TEST(SingleInstance, ABurstOfCallsBringsTheWindowForwardOnce)
+{
+    TempFolder runtime;
+    SingleInstance running(runtime.path(), Key);
+    ASSERT_FALSE(running.anotherRunning());
+    running.AnswerCalls();
+    QSignalSpy called(&running, &SingleInstance::ActivationRequested);
+    const auto callTimes = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            SingleInstance(runtime.path(), Key).anotherRunning();
+    };
+    callTimes(300);
+    EXPECT_TRUE(called.wait(5000));
+    // The rest of the burst is taken without raising the window again.
+    QTest::qWait(100);
+    EXPECT_EQ(called.size(), 1);
+    // After a quiet spell a call is a new request.
+    QTest::qWait(700);
+    callTimes(1);
+    EXPECT_TRUE(called.wait(5000));
+    EXPECT_EQ(called.size(), 2);
+}
+
 TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)
 {
     TempFolder folder;
@@ -136,35 +159,31 @@ TEST(SingleInstance, SecondStartBringsTheHiddenWindowBack)
 
 TEST(SingleInstance, AFolderSomebodyElseMadeInTmpDoesNotSwitchTheLockOff)
 {
-    // Without XDG_RUNTIME_DIR the runtime folder is "runtime-USER" in the temporary folder,
-    // which any local account can make first.
+    // Without XDG_RUNTIME_DIR Qt would take "runtime-USER" in the temporary folder, which any
+    // local account can make first: the lock goes to the user's cache, whatever is there.
     const QString squatted = QStringLiteral("runtime-") + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
     const auto native = [](const QString& path) { return QFile::encodeName(path); };
     constexpr uid_t OtherUid = 4242;
     const struct {
         const char* name;
         std::function<void(const QString&, const QString&)> squat;  // (folder, a private folder elsewhere)
-        bool usable;
     } cases[] = {
-        {"nobody made it first", [](const QString&, const QString&) {}, true},
+        {"nobody made it first", [](const QString&, const QString&) {}},
         {"another account made it",
          [&](const QString& folder, const QString&) {
              ASSERT_EQ(::mkdir(native(folder).constData(), 0700), 0);
              ASSERT_EQ(::chown(native(folder).constData(), OtherUid, OtherUid), 0);
-         },
-         false},
+         }},
         {"it is open to everybody",
          [&](const QString& folder, const QString&) {
              ASSERT_EQ(::mkdir(native(folder).constData(), 0700), 0);
              ASSERT_EQ(::chmod(native(folder).constData(), 0777), 0);
-         },
-         false},
+         }},
         {"another account's link to a private folder of the user's",
          [&](const QString& folder, const QString& elsewhere) {
              ASSERT_EQ(::symlink(native(elsewhere).constData(), native(folder).constData()), 0);
              ASSERT_EQ(::lchown(native(folder).constData(), OtherUid, OtherUid), 0);
-         },
-         false},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,7 +195,7 @@ TEST(SingleInstance, AFolderSomebodyElseMadeInTmpDoesNotSwitchTheLockOff)
         c.squat(tmp.file(squatted), elsewhere.path());
 
         const QString folder = SingleInstance::RuntimeFolder();
-        EXPECT_EQ(folder, c.usable ? tmp.file(squatted) : user.cache() + QStringLiteral("/Mosaiko"));
+        EXPECT_EQ(folder, user.cache() + QStringLiteral("/Mosaiko"));
         SingleInstance first(folder, Key);
         ASSERT_FALSE(first.anotherRunning());
         SingleInstance second(folder, Key);

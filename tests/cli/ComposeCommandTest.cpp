@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using testsupport::TempFolder;
 
@@ -29,11 +31,19 @@ struct Outcome {
     QString err;
 };
 
+const QString NoFileReason = QStringLiteral("理由: ファイルまたはフォルダーが見つかりません。");
+const QString NotAFileReason = QStringLiteral("理由: 同じ名前で、ファイルではないもの(デバイス、FIFOなど)があります。");
+
+// The memo file's cap in bytes, as --help gives it.
+constexpr qsizetype MemoCap = 1 << 20;
+
 // Runs the real program's command line in a folder of its own.
-Outcome Compose(const QStringList& args, const QString& workingFolder, const QString& program = MOSAIKO_BINARY)
+Outcome Compose(const QStringList& args, const QString& workingFolder, const QString& program = MOSAIKO_BINARY,
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(workingFolder);
+    process.setProcessEnvironment(environment);
     process.start(program, QStringList{QStringLiteral("compose")} + args);
     Outcome run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -78,6 +88,7 @@ TEST_F(ComposeCommand, HelpIsInJapaneseAndNamesEveryOption)
     EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: Mosaiko compose")));
     for (const char* option : {"--folder", "--pages", "--memo", "--memo-file", "-o"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(help.contains(QStringLiteral("1 MiB(%1バイト)まで").arg(MemoCap))) << help.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
 }
 
@@ -151,15 +162,87 @@ TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
         EXPECT_EQ(run.status, cli::WriteFailed);
         const QString error = name.endsWith(QLatin1String(".png")) ? QStringLiteral("PNGの変換に失敗しました。")
                                                                   : QStringLiteral("BMPの保存に失敗しました。");
-        EXPECT_EQ(run.err, error + QLatin1Char('\n') + name + QLatin1Char('\n'));
+        EXPECT_EQ(run.err, error + QLatin1Char('\n') + name + QLatin1Char('\n') + NoFileReason + QLatin1Char('\n'));
     }
     EXPECT_EQ(written(), QStringList());
 
     // A folder in the target's place cannot be replaced; it stays as it was, with nothing beside it.
     ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("taken.png")));
-    EXPECT_EQ(composeInto(QStringLiteral("taken.png")).status, cli::WriteFailed);
+    const Outcome taken = composeInto(QStringLiteral("taken.png"));
+    EXPECT_EQ(taken.status, cli::WriteFailed);
+    EXPECT_TRUE(taken.err.endsWith(QStringLiteral("\n理由: 同じ名前のフォルダーがあります。\n"))) << taken.err.toStdString();
     EXPECT_EQ(written(), QStringList{QStringLiteral("taken.png")});
     EXPECT_TRUE(QFileInfo(out.file(QStringLiteral("taken.png"))).isDir());
+}
+
+// A device or a FIFO named as the card, or reached through the user's link, stays what it
+// is: the write is refused with its reason, and nothing opens the FIFO and waits for a reader.
+TEST_F(ComposeCommand, ADeviceOrAFifoInTheTargetsPlaceIsLeftAsItIs)
+{
+    TempFolder specials;
+    const QString device = specials.file(QStringLiteral("null.png"));
+    const QString fifo = specials.file(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    QStringList targets{fifo};
+    if (haveDevice)
+        targets << device;
+    for (const QString& special : targets) {
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &before), 0);
+        const QString link = out.file(QFileInfo(special).completeBaseName() + QStringLiteral("-link.png"));
+        ASSERT_TRUE(QFile::link(special, link));
+        for (const QString& target : {special, link}) {
+            SCOPED_TRACE(target.toStdString());
+            const Outcome run = composeInto(target);
+            EXPECT_EQ(run.status, cli::WriteFailed);
+            EXPECT_EQ(run.err.toStdString(), (QStringLiteral("PNGの変換に失敗しました。\n") + target + QLatin1Char('\n') +
+                                              NotAFileReason + QLatin1Char('\n'))
+                                                 .toStdString());
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(special).constData(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_rdev, before.st_rdev);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        }
+    }
+    EXPECT_EQ(QDir(specials.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              targets.size());
+    if (!haveDevice)
+        GTEST_SKIP() << "mknod is refused here: only the FIFO was tried";
+}
+
+// A memo file is read only up to one byte past its cap: a file that never ends is refused at
+// once, not read until memory runs out.
+TEST_F(ComposeCommand, AMemoFileBeyondTheCapIsRefused)
+{
+    // Lines as long as the card shows, so that the memo at the cap composes in a moment.
+    const QByteArray line = QStringLiteral("メモの行\n").toUtf8();
+    QByteArray atCap;
+    while (atCap.size() + line.size() <= MemoCap)
+        atCap += line;
+    atCap += QByteArray(MemoCap - atCap.size() - 1, 'a') + '\n';
+    out.write(QStringLiteral("cap.txt"), atCap);
+    out.write(QStringLiteral("over.txt"), atCap + '\n');
+    const struct {
+        QString file;
+        int status;
+    } cases[] = {{out.file(QStringLiteral("cap.txt")), cli::Composed},
+                 {out.file(QStringLiteral("over.txt")), cli::UsageError},
+                 {QStringLiteral("/dev/zero"), cli::UsageError}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(out.file(QStringLiteral("card.png")));
+        const Outcome run = composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), c.file});
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_EQ(out.exists(QStringLiteral("card.png")), c.status == cli::Composed);
+        if (c.status == cli::UsageError)
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("Mosaiko compose: メモのファイルが大きすぎます。1 MiB(%1バイト)までです: ")
+                                               .arg(MemoCap) +
+                                           c.file))
+                << run.err.toStdString();
+    }
 }
 
 TEST_F(ComposeCommand, ADashWritesThePngToStandardOutput)
@@ -211,6 +294,33 @@ TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
     EXPECT_EQ(out.read(QStringLiteral("options.png")), out.read(QStringLiteral("window.png")));
     ASSERT_EQ(composeInto(QStringLiteral("options.bmp")).status, cli::Composed);
     EXPECT_EQ(out.read(QStringLiteral("options.bmp")), out.read(QStringLiteral("window.bmp")));
+}
+
+// An installed copy reads its settings from the user's folders and looks for the session's
+// runtime folder; without one (a root shell, "su -") standard error still holds the
+// command's own messages alone.
+TEST_F(ComposeCommand, WithoutARuntimeFolderAnInstalledCopySaysNothingInEnglish)
+{
+    TempFolder prefix;
+    TempFolder home;
+    TempFolder tmp;
+    ASSERT_TRUE(QDir().mkpath(prefix.file(QStringLiteral("bin"))) &&
+                QDir().mkpath(prefix.file(QStringLiteral("share/mosaiko"))));
+    prefix.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "help");
+    const QString binary = prefix.file(QStringLiteral("bin/Mosaiko"));
+    ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "QT_LOGGING_RULES"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), tmp.path());  // where Qt makes a runtime folder of its own
+
+    const Outcome run = Compose({QStringLiteral("--folder"), cards.path(), QStringLiteral("--pages"), QStringLiteral("1,2"),
+                                 QStringLiteral("-o"), QStringLiteral("card.png")},
+                                out.path(), binary, environment);
+    EXPECT_EQ(run.status, cli::Composed);
+    EXPECT_EQ(run.err, QString());
+    EXPECT_TRUE(out.exists(QStringLiteral("card.png")));
 }
 
 TEST_F(ComposeCommand, NoPageChosenInTheSettingsIsAUsageError)

@@ -300,6 +300,39 @@ TEST_F(BetweenUsers, AFileTheUserMayNotWriteStaysAsItIs)
     EXPECT_EQ(everything(user->home()), before);
 }
 
+// A folder the user may write can hold another account's file, which the write then replaces:
+// the new file is the user's, with the user's own mode, never the old file's 0777 that would
+// let everybody change it. The user's own file keeps its mode.
+TEST_F(BetweenUsers, AnotherAccountsFileReplacedTakesTheUsersOwnMode)
+{
+    const QString folder = makeFolder(QStringLiteral("users"), user->uid(), 0755);
+    const QString others = folder + QStringLiteral("/card.png");
+    const QString own = folder + QStringLiteral("/own.png");
+    for (const auto& [path, owner] : {std::pair{others, other->uid()}, std::pair{own, user->uid()}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        ASSERT_EQ(::chown(native(path).constData(), owner, owner), 0);
+        ASSERT_EQ(::chmod(native(path).constData(), 0777), 0);
+    }
+
+    EXPECT_EQ(user->runAs([&] {
+        ::umask(027);
+        return int(SafeWrite::WriteFile(others, "new")) | int(SafeWrite::WriteFile(own, "mine")) << 1;
+    }),
+              3);
+
+    struct stat replaced {};
+    ASSERT_EQ(::stat(native(others).constData(), &replaced), 0);
+    EXPECT_EQ(replaced.st_uid, user->uid());
+    EXPECT_EQ(replaced.st_mode & 07777, 0640u);
+    EXPECT_EQ(contentOf(others), QByteArray("new"));
+    struct stat kept {};
+    ASSERT_EQ(::stat(native(own).constData(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & 07777, 0777u);
+    EXPECT_EQ(contentOf(own), QByteArray("mine"));
+}
+
 TEST_F(BetweenUsers, AWriteRemovesOnlyTheUsersOwnLeftovers)
 {
     const QString mine = shared + QStringLiteral("/.mosaiko-write-2147483647-1");

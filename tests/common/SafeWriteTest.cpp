@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,6 +155,70 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PathThroughAFile", "old.png/new.png", 100, false, ENOTDIR},
                       FailureCase{"NameTooLong", LongName.c_str(), 100, false, ENAMETOOLONG}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Makes a node of each kind that is not a regular file; the kinds the system refused to make
+// are left out (a device needs root).
+QStringList specialFiles(const TempFolder& folder)
+{
+    QStringList made;
+    const auto native = [&](const char* name) { return QFile::encodeName(folder.file(QLatin1String(name))); };
+    if (::mkfifo(native("fifo").constData(), 0666) == 0)
+        made << QStringLiteral("fifo");
+    if (::mknod(native("null").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        made << QStringLiteral("null");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = native("socket");
+    std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        made << QStringLiteral("socket");
+    ::close(listening);
+    return made;
+}
+
+// Only a regular file's name is replaced: a FIFO, a device or a socket in the target's place,
+// or at the end of the user's link, stays the same node, is never opened (a FIFO would wait
+// for a reader), and the write fails with its reason. A scratch file replaces the link alone.
+TEST(SafeWrite, ANodeThatIsNotAFileIsNeverReplaced)
+{
+    TempFolder nodes;
+    const QStringList kinds = specialFiles(nodes);
+    ASSERT_TRUE(kinds.contains(QStringLiteral("fifo")));
+    for (const QString& kind : kinds) {
+        const QString node = nodes.file(kind);
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &before), 0);
+        TempFolder links;
+        const QString link = links.file(QStringLiteral("card.png"));
+        ASSERT_TRUE(QFile::link(node, link));
+        const struct {
+            const char* name;
+            QString path;
+            bool (*write)(const QString&, const QByteArray&);
+        } cases[] = {{"the node itself", node, SafeWrite::WriteFile},
+                     {"the user's link to it", link, SafeWrite::WriteFile},
+                     {"the node itself as a scratch file", node, SafeWrite::WriteScratchFile}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(kind.toStdString() + ": " + c.name);
+            testsupport::LogCapture log;
+            EXPECT_FALSE(c.write(c.path, "png"));
+            EXPECT_EQ(SafeWrite::LastError(), EEXIST);
+            EXPECT_EQ(log.of("mosaiko.files").size(), 1);
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_rdev, before.st_rdev);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        }
+        ASSERT_TRUE(SafeWrite::WriteScratchFile(link, "bitmap"));
+        EXPECT_EQ(links.read(QStringLiteral("card.png")), QByteArray("bitmap"));
+    }
+    QStringList sorted = kinds;
+    sorted.sort();
+    EXPECT_EQ(everything(nodes), sorted);
+}
 
 TEST(SafeWrite, LeftoversOfDeadWritersGoOthersStay)
 {

@@ -6,6 +6,9 @@ atspi_tree.py check APP         fails unless every focusable control has a name,
                                 and say found or missing in the description, and pictures take no focus
 atspi_tree.py wait-mark APP MARK SECONDS
                                 waits for a name-change event of a frame whose name starts with MARK
+atspi_tree.py answers PID       reads the whole tree of process PID (another process of the same
+                                name, which may not answer, is never asked)
+atspi_tree.py press PID NAME    presses the control of process PID named NAME
 """
 import sys
 
@@ -20,6 +23,15 @@ def find_app(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is not None and app.name == name:
+            return app
+    return None
+
+
+def app_of_process(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
             return app
     return None
 
@@ -94,7 +106,7 @@ def main():
     command, name = sys.argv[1], sys.argv[2]
     if command == "wait-mark":
         return 0 if wait_mark(sys.argv[3], float(sys.argv[4])) else 1
-    app = find_app(name)
+    app = app_of_process(int(name)) if command in ("answers", "press") else find_app(name)
     if app is None:
         print(f"no application {name!r} on the accessibility bus", file=sys.stderr)
         return 1
@@ -102,6 +114,16 @@ def main():
         for depth, node in walk(app):
             print(line(depth, node))
         return 0
+    if command == "answers":
+        print(sum(1 for _ in walk(app)), "nodes")
+        return 0
+    if command == "press":
+        for _, node in walk(app):
+            if node.name == sys.argv[3]:
+                node.queryAction().doAction(0)
+                return 0
+        print(f"no control named {sys.argv[3]!r}", file=sys.stderr)
+        return 1
     return 0 if check(app) else 1
 
 

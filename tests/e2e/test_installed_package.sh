@@ -63,11 +63,11 @@ chown -R "$USER_NAME:" "$USER_HOME/cards"
 
 e2e_start_x
 
-# Starts the installed program as the user, from the desktop's path, with a clean environment.
-# No session bus: one started for the user would outlive the program and keep the user.
+# Starts the installed program as the user, from the desktop's path, with a clean environment
+# and no session bus, as from a shell of su or ssh: the program must not leave one behind.
 start_installed() {
   as_user env -i PATH=/usr/bin:/bin HOME="$USER_HOME" USER="$USER_NAME" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-    XDG_RUNTIME_DIR="$USER_HOME/.run" DBUS_SESSION_BUS_ADDRESS=disabled: ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
+    XDG_RUNTIME_DIR="$USER_HOME/.run" ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
     ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
     mosaiko >>"$E2E_TMP/program-installed-$1.log" 2>&1 &
   E2E_APP_PID=$!
@@ -79,6 +79,8 @@ ini=$USER_HOME/.config/Mosaiko/Mosaiko.ini
 start_installed 1
 main=$(e2e_main_window)
 e2e_find_window_once ' - Mosaiko$' >/dev/null && e2e_fail "a box came up at the first start"
+# Docks match the window with its desktop entry by the window's class.
+xprop -id "$main" WM_CLASS | grep -q '"Mosaiko"$' || e2e_fail "the window's class is $(xprop -id "$main" WM_CLASS)"
 [ -f "$ini" ] || e2e_fail "no settings file at $ini"
 [ "$(stat -c %U "$ini")" = "$USER_NAME" ] || e2e_fail "the settings file does not belong to the user"
 [ -f "$USER_HOME/.run/Mosaiko/aboutblank.html" ] || e2e_fail "no blank page in the user's runtime folder"
@@ -96,6 +98,11 @@ e2e_save_in_dialog "$dialog" mycard.png
 e2e_close "$main"
 e2e_wait_exit "$E2E_APP_PID" 5 || e2e_fail "the program did not end after saving"
 E2E_APP_PID=
+# Nothing of the user's runs on (a session bus started for the program would); the program
+# itself may still wait to be reaped by this shell.
+users_running() { ps -u "$USER_NAME" -o pid=,stat=,args= | awk '$2 !~ /^Z/'; }
+nothing_runs() { [ -z "$(users_running)" ]; }
+e2e_until nothing_runs || e2e_fail "the program left processes behind: $(users_running)"
 
 png=$USER_HOME/Pictures/mycard.png
 [ -f "$png" ] || e2e_fail "the card was not saved in ~/Pictures"

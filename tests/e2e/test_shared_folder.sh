@@ -50,6 +50,11 @@ cp "$USER_HOME/.bashrc" "$E2E_TMP/bashrc.before"
 chmod 0711 "$E2E_TMP"
 shared=$(e2e_make_app_dir shared)
 chmod 1777 "$shared"
+# A window library in a folder that others may write is refused: this copy takes it from the
+# private library folder beside its own, which only root may write.
+private_lib=$E2E_TMP/lib/x86_64-linux-gnu/mosaiko
+mkdir -p "$private_lib"
+mv "$shared/$(basename "$E2E_WINDOW_LIBRARY")" "$private_lib/"
 run_as "$OTHER_NAME" ln -s "$USER_HOME/.bashrc" "$shared/Mosaiko.ini"
 run_as "$OTHER_NAME" ln -s "$USER_HOME/planted.html" "$shared/aboutblank.html"
 
@@ -91,7 +96,7 @@ cmp -s "$USER_HOME/.bashrc" "$E2E_TMP/bashrc.before" || e2e_fail "the user's .ba
 for name in Mosaiko.ini aboutblank.html; do
   [ -L "$shared/$name" ] || e2e_fail "$name is no longer the other account's link"
 done
-[ "$(ls -A "$shared" | LC_ALL=C sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt aboutblank.html libmosaiko-window.so " ] ||
+[ "$(ls -A "$shared" | LC_ALL=C sort | tr '\n' ' ')" = "Mosaiko Mosaiko.ini ReadMe.txt aboutblank.html " ] ||
   e2e_fail "the shared folder holds $(ls -A "$shared" | tr '\n' ' ')"
 
 # A settings file of the user's own that the user may not write.

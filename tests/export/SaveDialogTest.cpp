@@ -49,11 +49,10 @@ void typeName(QFileDialog* dialog, const QString& name)
 
 QString ask(const QString& folder, const QString& name)
 {
-    forms::QtSaveDialog dialog;
-    return dialog.GetSaveFileName(nullptr, Filter, folder, name, QStringLiteral("保存 - Mosaiko"));
+    return forms::ChooseSaveName(nullptr, Filter, folder, name, QStringLiteral("保存 - Mosaiko"));
 }
 
-TEST(QtSaveDialog, OpensInTheFolderWithTheNameAndReturnsWhatWasTypedWithoutExtension)
+TEST(ChooseSaveName, OpensInTheFolderWithTheNameAndReturnsWhatWasTypedWithoutExtension)
 {
     TempFolder folder;
     QString shownFolder, shownName, shownTitle, suffix;
@@ -83,7 +82,7 @@ TEST(QtSaveDialog, OpensInTheFolderWithTheNameAndReturnsWhatWasTypedWithoutExten
     EXPECT_FALSE(asksAboutOverwrite);
 }
 
-TEST(QtSaveDialog, AcceptsAnExistingFileWithoutAQuestion)
+TEST(ChooseSaveName, AcceptsAnExistingFileWithoutAQuestion)
 {
     TempFolder folder;
     folder.write(QStringLiteral("card.png"), "old");
@@ -96,7 +95,7 @@ TEST(QtSaveDialog, AcceptsAnExistingFileWithoutAQuestion)
     EXPECT_EQ(visibleTopLevel<QMessageBox>(), nullptr);
 }
 
-TEST(QtSaveDialog, StaysOpenWhenTheFolderDoesNotExistAndCancelGivesNothing)
+TEST(ChooseSaveName, StaysOpenWhenTheFolderDoesNotExistAndCancelGivesNothing)
 {
     TempFolder folder;
     bool stayedOpen = false;

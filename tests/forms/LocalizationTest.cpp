@@ -69,9 +69,8 @@ TEST(Localization, SaveDialogSpeaksJapanese)
         for (const QLabel* label : dialog->findChildren<QLabel*>())
             labels << label->text();
     });
-    forms::QtSaveDialog dialogs;
     const QString filter = QStringLiteral("PNGファイル(*.png)") + QChar(0) + QStringLiteral("*.png") + QChar(0);
-    EXPECT_EQ(dialogs.GetSaveFileName(nullptr, filter, folder.path(), QStringLiteral("SQ4GCARD.png"), QStringLiteral("保存")),
+    EXPECT_EQ(forms::ChooseSaveName(nullptr, filter, folder.path(), QStringLiteral("SQ4GCARD.png"), QStringLiteral("保存")),
               QString());
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("保存(&S)"), QStringLiteral("キャンセル")}));
     EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):"))) << labels.join(u'|').toStdString();

@@ -112,6 +112,29 @@ StoppableMount::~StoppableMount()
     }
 }
 
+Throttle::Throttle(StoppableMount& mount, std::chrono::milliseconds stopped, std::chrono::milliseconds running)
+{
+    m_cycle = std::thread([this, &mount, stopped, running] {
+        std::unique_lock lock(m_mutex);
+        while (!m_end) {
+            mount.stop();
+            m_ending.wait_for(lock, stopped, [this] { return m_end; });
+            mount.resume();
+            m_ending.wait_for(lock, running, [this] { return m_end; });
+        }
+    });
+}
+
+Throttle::~Throttle()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_end = true;
+    }
+    m_ending.notify_all();
+    m_cycle.join();
+}
+
 ScratchMount::ScratchMount(const QString& name) : m_name(name)
 {
     QDir().mkpath(point());

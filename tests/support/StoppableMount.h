@@ -3,6 +3,10 @@
 
 #include <QProcess>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace testsupport {
 
@@ -39,6 +43,23 @@ private:
     QString m_point;
     QProcess m_daemon;
     QString m_unavailable;
+};
+
+// Slow media: the daemon of a mount runs only `running` out of every `stopped + running`,
+// so that reading much from the volume takes long, though every call on it returns. It ends
+// with the daemon running.
+class Throttle {
+public:
+    Throttle(StoppableMount& mount, std::chrono::milliseconds stopped, std::chrono::milliseconds running);
+    ~Throttle();
+    Throttle(const Throttle&) = delete;
+    Throttle& operator=(const Throttle&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ending;
+    bool m_end = false;
+    std::thread m_cycle;
 };
 
 // Moves this process into a mount namespace of its own, whose mounts no other process sees;

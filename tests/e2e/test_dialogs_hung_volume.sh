@@ -1,0 +1,121 @@
+# Neither file dialog holds up the window on a volume that does not answer (a FUSE volume
+# whose daemon is stopped): with the stopped volume's folder typed into the folder dialog or
+# the save dialog, the window still answers a screen reader, and SIGTERM ends the program
+# within 3 s with its settings written, the dialog with it. The volume and the program live
+# in a mount namespace of their own; the test is skipped where FUSE or namespaces are missing.
+source "$(dirname "$0")/lib.sh"
+
+if ! command -v bindfs >/dev/null || [ ! -e /dev/fuse ]; then
+  e2e_log "SKIP: no FUSE here"
+  exit 77
+fi
+if ! unshare -m --propagation private true 2>/dev/null; then
+  e2e_log "SKIP: no mount namespace can be made here"
+  exit 77
+fi
+
+tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
+
+unshare -m --propagation private sleep 600 &
+holder=$!
+e2e_track "$holder"
+own_namespace() { [ "$(readlink "/proc/$holder/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ]; }
+e2e_until own_namespace || e2e_fail "no mount namespace was made"
+in_ns() { nsenter -t "$holder" -m "$@"; }
+
+backing=$E2E_TMP/backing
+volume=$E2E_TMP/volume
+mkdir -p "$volume" "$backing/inside"
+# nsenter runs the program in its own process, so that $! is the program.
+nsenter -t "$holder" -m bindfs -f "$backing" "$volume" >>"$E2E_TMP/bindfs.log" 2>&1 &
+daemon=$!
+mounted() { in_ns grep -q " $1 " /proc/self/mountinfo; }
+
+# Whatever happens: the daemon runs again, and the volume is unmounted, or the test fails.
+release_volume() {
+  local status=$?
+  kill -CONT "$daemon" 2>/dev/null || true
+  if mounted "$volume"; then
+    in_ns fusermount -u "$volume" 2>/dev/null || in_ns umount -l "$volume" || true
+  fi
+  if mounted "$volume"; then
+    e2e_log "FAIL: the FUSE volume could not be unmounted"
+    status=1
+  fi
+  e2e_wait_exit "$daemon" 5 || { kill -KILL "$daemon" 2>/dev/null; e2e_log "FAIL: bindfs did not end"; status=1; }
+  return $status
+}
+trap 'release_volume; e2e_cleanup' EXIT
+e2e_until mounted "$volume" || e2e_fail "bindfs did not mount the volume"
+kill -STOP "$daemon"
+[ "$(ps -o stat= -p "$daemon" | cut -c1)" = T ] || e2e_fail "the FUSE daemon did not stop"
+
+e2e_start_x
+# A session bus of the test's own, through which the accessibility bus starts.
+dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus" >"$E2E_TMP/dbus.log" 2>&1 &
+bus=$!
+e2e_track $bus
+e2e_until test -s "$E2E_TMP/bus" || e2e_fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Every process below the session bus (the accessibility bus and its registry), so that the
+# cleanup ends them too.
+track_bus_children() {
+  local pid
+  for pid in $(ps -o pid= --ppid "$1"); do
+    e2e_track "$pid"
+    track_bus_children "$pid"
+  done
+}
+
+cards=$E2E_TMP/cards
+e2e_make_cards "$cards"
+
+# True while a thread of process $1 waits for the stopped volume.
+waits_on_volume() { grep -qs fuse /proc/"$1"/task/*/wchan /proc/"$1"/task/*/stack; }
+
+# Opens a dialog with command "$1" in a fresh start of the program, waits for its window
+# (title matching $2), types the stopped volume's folder ($3) into it; then the window must
+# still answer and SIGTERM must end the program and the dialog in time.
+type_stopped_folder_then_end() {
+  local open=$1 title=$2 typed=$3 app dialog dialog_pid started status=0
+  app=$(e2e_make_app_dir "app-$RANDOM")
+  e2e_settings_for_cards "$app" "$cards" 1 1
+  # LeakSanitizer (in the sanitizer build) cannot stop a thread that waits on the volume.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    nsenter -t "$holder" -m "$app/Mosaiko" >>"$E2E_TMP/program-dialogs.log" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_track "$E2E_APP_PID"
+  main=$(e2e_main_window)
+  track_bus_children "$bus"
+  E2E_WAIT=15 e2e_until tree answers "$E2E_APP_PID" || e2e_fail "the window is not on the accessibility bus"
+
+  $open
+  dialog=$(e2e_wait_window "$title") || e2e_fail "no dialog \"$title\""
+  dialog_pid=$(xdotool getwindowpid "$dialog")
+  e2e_track "$dialog_pid"
+  e2e_keys "$dialog" ctrl+a
+  xdotool type --delay 20 "$typed"
+  E2E_WAIT=5 e2e_until waits_on_volume "$dialog_pid" || e2e_fail "the dialog never asked the stopped volume"
+
+  timeout 5 /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" answers "$E2E_APP_PID" ||
+    e2e_fail "the window does not answer while the dialog waits on the stopped volume"
+
+  # The settings the program writes as it ends, not those it was started with.
+  rm "$app/Mosaiko.ini"
+  started=$(e2e_now)
+  kill -TERM "$E2E_APP_PID"
+  e2e_wait_exit "$E2E_APP_PID" 3 || e2e_fail "the program did not end within 3 s of SIGTERM"
+  e2e_log "ended $((($(e2e_now) - started) / 1000)) ms after SIGTERM"
+  wait "$E2E_APP_PID" || status=$?
+  [ "$status" = 0 ] || e2e_fail "the program ended with status $status"
+  e2e_wait_exit "$dialog_pid" 3 || e2e_fail "the dialog outlived the program"
+  grep -qF "sdpath=$cards/"$'\r' "$app/Mosaiko.ini" ||
+    e2e_fail "the settings were not written: $(tr -d '\r' <"$app/Mosaiko.ini" 2>&1)"
+}
+
+press_folder_button() { tree press "$E2E_APP_PID" フォルダを選ぶ || e2e_fail "the folder button could not be pressed"; }
+save_as() { e2e_keys "$main" ctrl+s; }
+
+type_stopped_folder_then_end press_folder_button '^ギルドカードが存在するフォルダの指定' "$volume/inside/"
+type_stopped_folder_then_end save_as " - ${E2E_CAPTION}\$" "$volume/inside/card.png"
