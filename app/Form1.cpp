@@ -10,7 +10,6 @@
 #include "common/VersionTag.h"
 #include "desktop/AppIcon.h"
 #include "desktop/TrayIcon.h"
-#include "desktop/StatusBar.h"
 #include "forms/Accessibility.h"
 #include "forms/Localization.h"
 #include "forms/Twips.h"
@@ -239,7 +238,7 @@ void Form1::Form_Load()
     // the refreshes that the steps before it ask for (the memo, the settings) join that one
     // instead of drawing thumbnails that are drawn again.
     std::optional<RefreshBatch::Scope> startUp(std::in_place, refreshBatch, [this] { RefreshPreview(); });
-    txtQRText->setText(QStringLiteral("QR画像の\r\n余白にメモを\r\n残せます。"));
+    txtQRText->setText(core::Session::DefaultMemo);
     intIniSkip = m_refused ? 1 : 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
@@ -247,14 +246,12 @@ void Form1::Form_Load()
     SelectCardDrive();
     txtLOG->hide();
     WinSockText->hide();
-    modWinSock::StartWinSock(*WinSockText, platform.messages);
-    platform.tray.onMouse = [this](int message) {
-        txtLOG_MouseMove(0, 0, static_cast<float>(PixelsToTwips(message)), 0);
-    };
+    m_winSock.StartWinSock(*WinSockText, platform.messages);
+    platform.tray.onActivated = [this](QSystemTrayIcon::ActivationReason reason) { TrayIcon_Activated(reason); };
     modShellNotifyIcon::AddTrayIcon(platform.tray, windowIcon(), QString());
     modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
-    modStatusBar::CreateStatusBar(*this, QString());
-    modStatusBar::SetStatusText(*this, Tag);
+    m_status.CreateStatusBar(QString());
+    m_status.SetStatusText(Tag);
     Form1_TimerENDFLAG.start();
     if (m_refused) {
         platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
@@ -285,7 +282,7 @@ void Form1::Form_Load()
     show();
     RefreshPreview();
     startUp.reset();
-    new MemoFitNote(*this, *txtQRText, chkBMPUse, *picPreview, cards.card.LastShaped(), Tag);
+    new MemoFitNote(*this, m_status, *txtQRText, chkBMPUse, *picPreview, cards.card.LastShaped(), Tag);
     // The moves and resizes that showing the window brings are start-up's own, not the user's.
     QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();
@@ -362,10 +359,10 @@ void Form1::unloadNow()
 void Form1::Form_Unload()
 {
     SaveSettings();
-    modWinSock::CleanupWinSock(*WinSockText, platform.messages);
+    m_winSock.CleanupWinSock(*WinSockText, platform.messages);
     modShellNotifyIcon::DeleteTrayIcon(platform.tray);
-    platform.tray.onMouse = nullptr;
-    modStatusBar::DestroyStatusBar();
+    platform.tray.onActivated = nullptr;
+    m_status.DestroyStatusBar();
     if (!m_refused) {
         Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
         Module1::KillFileQuiet(appPaths.tempFolder + Constants::BlankPageFile);
@@ -412,7 +409,7 @@ void Form1::Form_Resize()
     if (WindowState() == 1)
         return;
     rememberNormalBounds();
-    modStatusBar::SetStatusText(*this, QStringLiteral("\t"));
+    m_status.SetStatusText(QStringLiteral("\t"));
     services::BrowserPane* pane0 = WebIE.count(0) ? WebIE.at(0) : nullptr;
     if (!pane0 || !pane0->Visible())
         return;

@@ -2,6 +2,8 @@
 #include "app/RefreshBatch.h"
 #include "cards/CardsState.h"
 #include "common/AppPaths.h"
+#include "core/Session.h"
+#include "desktop/StatusBar.h"
 #include "forms/CheckBox.h"
 #include "forms/DriveListBox.h"
 #include "forms/ImageBox.h"
@@ -9,6 +11,7 @@
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
 #include "forms/TextBox.h"
+#include "services/Sockets.h"
 #include "settings/SettingsState.h"
 
 #include <QGroupBox>
@@ -88,6 +91,8 @@ public:
     // shows and what saving and copying write out.
     const core::CardModel& Model() const { return cards.model; }
     const QImage& ComposedCard() const { return cards.card.Card().Image(); }
+    // The status bar along the window's bottom edge and the text it keeps.
+    modStatusBar::StatusBar& Status() { return m_status; }
 
     // Card sources and preview.
     void RefreshPreview();
@@ -111,7 +116,7 @@ public:
     void MENU_HELP_HELP_Click();
     void MENU_HELP_WWW_Click();
     void MENU_HELP_VERSION_Click();
-    void txtLOG_MouseMove(int button, int shift, float x, float y);
+    void TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason);
 
     // Background services.
     void InitBrowserPanes();
@@ -183,6 +188,10 @@ private:
     CardsState cards;
     RefreshBatch refreshBatch;
     SettingsState settings;
+    // The user's choices as the settings file gives and takes them.
+    core::Session session;
+    modStatusBar::StatusBar m_status{*this};
+    modWinSock::WinSock m_winSock;
 
     void createControls();
     void createMenus();
@@ -225,10 +234,11 @@ private:
     // Settings file.
     settings::Snapshot settingsSnapshot() const;
     void takeNormalBounds();
-    bool applyLines(settings::LineReader& reader, const QString& path);
-    bool applyLine(const settings::Line& line);
-    bool applySetting(settings::Key key, const QString& value);
-    bool applyInteger(settings::Key key, const QString& value);
+    // The controls' choices into the session before reading, and the session's back into
+    // the controls after it, each change through the control's own change handling.
+    void collectSession();
+    void showSession();
+    void applyWindowSetting(settings::Key key, double value);
 
     // Desktop integration.
     void openWithDesktop(const QUrl& url, const QString& failure);

@@ -59,9 +59,10 @@ namespace {
 const QString OverflowNote = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
 }
 
-MemoFitNote::MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                         const forms::PictureBox& preview, core::LastShapedLine& shaper, QString versionTag)
-    : QObject(&window), m_window(window), m_memo(memo), m_pages(pages), m_preview(preview), m_shaper(shaper),
+MemoFitNote::MemoFitNote(QMainWindow& window, modStatusBar::StatusBar& statusBar, forms::MultiLineTextBox& memo,
+                         std::array<forms::CheckBox*, 2> pages, const forms::PictureBox& preview,
+                         core::LastShapedLine& shaper, QString versionTag)
+    : QObject(&window), m_statusBar(statusBar), m_memo(memo), m_pages(pages), m_preview(preview), m_shaper(shaper),
       m_versionTag(std::move(versionTag))
 {
     // Connected after the window's own handlers, so the preview is already rebuilt.
@@ -86,5 +87,5 @@ void MemoFitNote::Update()
     if (shown == m_shown)
         return;
     m_shown = shown;
-    modStatusBar::SetStatusText(m_window, shown ? OverflowNote : m_versionTag);
+    m_statusBar.SetStatusText(shown ? OverflowNote : m_versionTag);
 }

@@ -8,6 +8,9 @@
 #include <optional>
 
 class QMainWindow;
+namespace modStatusBar {
+class StatusBar;
+}
 namespace forms {
 class CheckBox;
 class MultiLineTextBox;
@@ -43,14 +46,15 @@ public:
     // The memo box and the page boxes are followed; the note goes into the window's status
     // bar, and versionTag comes back there once the memo fits the preview. The lines are
     // measured in the shapes the card was printed from (shaper).
-    MemoFitNote(QMainWindow& window, forms::MultiLineTextBox& memo, std::array<forms::CheckBox*, 2> pages,
-                const forms::PictureBox& preview, core::LastShapedLine& shaper, QString versionTag);
+    MemoFitNote(QMainWindow& window, modStatusBar::StatusBar& statusBar, forms::MultiLineTextBox& memo,
+                std::array<forms::CheckBox*, 2> pages, const forms::PictureBox& preview, core::LastShapedLine& shaper,
+                QString versionTag);
     void Update();
 
 private:
     bool fits() const;
 
-    QMainWindow& m_window;
+    modStatusBar::StatusBar& m_statusBar;
     forms::MultiLineTextBox& m_memo;
     std::array<forms::CheckBox*, 2> m_pages;
     const forms::PictureBox& m_preview;

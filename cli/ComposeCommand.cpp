@@ -2,13 +2,13 @@
 
 #include "cards/CardRules.h"
 #include "common/AppPaths.h"
-#include "common/Constants.h"
 #include "common/FailureReason.h"
 #include "common/Files.h"
 #include "common/SafeWrite.h"
 #include "common/WorkingMemory.h"
 #include "core/CardModel.h"
 #include "core/Composer.h"
+#include "core/Session.h"
 #include "export/PngEncoder.h"
 #include "export/SaveRules.h"
 #include "forms/MountedVolumes.h"
@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStringDecoder>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -90,8 +91,16 @@ std::optional<core::PageChoice> ReadPages(const QString& text)
 // read: a longer file is refused without reading on to its end, which may never come.
 QString ReadMemoFile(const QString& path, std::optional<QString>& memo)
 {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("メモのファイルが見つかりません: ") + path;
     QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(MemoCap + 1) : QByteArray();
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A folder opens at the system's level: there is no reason to tell for it.
+        const QString reason = FailureReasonLine(errno);
+        return QStringLiteral("メモのファイルを開けません: ") + path + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason);
+    }
+    const QByteArray bytes = file.read(MemoCap + 1);
     if (bytes.size() > MemoCap)
         return QStringLiteral("メモのファイルが大きすぎます。1 MiB(%1バイト)までです: ").arg(MemoCap) + path;
     // Stateless: a sequence cut off at the end is an error too, not a state kept for more.
@@ -149,52 +158,11 @@ std::variant<Options, QString> ReadOptions(const QStringList& args)
     return options;
 }
 
-// What the window shows once it has read the settings file: the source folder, the page
-// choice and the memo.
-struct WindowChoices {
-    QString folder = Constants::SdSubPath;
-    int sd3ds = 1;
-    int drive = 0;
-    core::PageChoice pages;
-    QString memo;
-};
-
-// Takes one line as the window applies it; false where the window stops reading.
-bool ApplyLine(WindowChoices& choices, const settings::Line& line, int driveCount)
-{
-    using settings::Key;
-    if (line.kind == settings::Line::Malformed)
-        return false;
-    if (line.kind != settings::Line::Setting)
-        return true;
-    if (line.key == Key::SdPath) {
-        choices.folder = line.value;
-        return true;
-    }
-    if (line.key == Key::QrText) {
-        choices.memo = QString(line.value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"));
-        return true;
-    }
-    if (!settings::IsIntegerKey(line.key))
-        return true;
-    const std::optional<int> number = settings::ReadInteger(line.value);
-    if (!number)
-        return false;
-    const bool checkValue = *number >= 0 && *number <= 2;
-    switch (line.key) {
-    case Key::WindowMode: return checkValue;
-    case Key::DriveSd: choices.drive = *number; return *number >= 0 && *number < driveCount;
-    case Key::Sd3ds: choices.sd3ds = *number; return checkValue;
-    case Key::BmpUse1: choices.pages.page1 = *number; return checkValue;
-    case Key::BmpUse2: choices.pages.page2 = *number; return checkValue;
-    default: return true;
-    }
-}
-
-// Reads the settings file from where the window keeps it, as the window's start-up does:
-// the drive first chosen, the lines applied up to one the window refuses, then a volume that
-// holds the card preferred to the remembered one.
-WindowChoices ReadWindowChoices()
+// Reads the settings file from where the window keeps it into the session, as the window's
+// start-up does: the drive first chosen; the lines taken by the window's rules; after a line
+// it refuses, what its fresh write and second reading give; then a volume that holds the
+// card preferred to the remembered one, and the folder taken from the drive in SD-card mode.
+void ReadWindowChoices(core::Session& session)
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
     const QFileInfo appFolder(program.absolutePath());
@@ -205,26 +173,20 @@ WindowChoices ReadWindowChoices()
     const QString canonicalApp =
         appFolder.canonicalFilePath().isEmpty() ? appFolder.absoluteFilePath() : appFolder.canonicalFilePath();
 
-    WindowChoices choices;
-    choices.drive = CardRules::InitialDriveIndex(mounts, canonicalApp, PathFileExists);
+    session.setDriveIndex(CardRules::InitialDriveIndex(mounts, canonicalApp, PathFileExists));
     const QString settingsPath = paths.settingsFolder + program.completeBaseName() + QStringLiteral(".ini");
     QFile file(settingsPath);
-    if (QFileInfo(settingsPath).isFile() && file.open(QIODevice::ReadOnly)) {
+    // A file too large to be one the window wrote is one the window does not read either.
+    if (QFileInfo(settingsPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= settings::MaxFileBytes) {
+        settings::Target target{session, int(mounts.size()), {}, {}};
         settings::LineReader reader(file);
-        QByteArray bytes;
-        while (reader.next(bytes)) {
-            const WindowChoices before = choices;
-            const settings::Line line = settings::ClassifyLine(settings::DecodeLine(bytes, reader.cut()).text);
-            if (!ApplyLine(choices, line, int(mounts.size()))) {
-                choices = before;
-                break;
-            }
-        }
+        const settings::Reading reading = settings::Read(reader, target);
+        if (reading.stoppedAt)
+            settings::TakeKept(reading.kept, target);
     }
-    choices.drive = CardRules::CardDriveIndex(mounts, choices.drive, PathFileExists);
-    if (choices.sd3ds == 1)
-        choices.folder = CardRules::DriveFolder(mounts.value(choices.drive));
-    return choices;
+    session.setDriveIndex(CardRules::CardDriveIndex(mounts, session.DriveIndex(), PathFileExists));
+    if (session.FromDrive())
+        session.setFolder(CardRules::DriveFolder(mounts.value(session.DriveIndex())));
 }
 
 QByteArray BmpBytes(const QImage& card)
@@ -264,23 +226,31 @@ int Write(const QImage& card, const QString& target)
 
 int Run(const Options& options)
 {
-    const bool needWindowChoices = !options.folder || !options.pages || !options.memo;
-    const WindowChoices window = needWindowChoices ? ReadWindowChoices() : WindowChoices{};
-    const QString folder = options.folder.value_or(window.folder);
-    const core::PageChoice pages = options.pages.value_or(window.pages);
-    const QString memo = options.memo.value_or(window.memo);
+    core::Session window;
+    if (!options.folder || !options.pages || !options.memo)
+        ReadWindowChoices(window);
+    const QString folder = options.folder.value_or(window.Folder());
+    const core::PageChoice pages = options.pages.value_or(window.Pages());
+    const QString memo = options.memo.value_or(window.Memo());
 
+    if (pages.page1 == 0 && pages.page2 == 0)
+        return Usage(QStringLiteral("合成に使うギルドカード画像が選ばれていません。--pages 1,2 などで選んでください。"));
     core::CardModel cards;
     cards.Refresh(folder);
     const QString warning = SaveRules::SourceWarning(cards.SourcesPresent(), pages.page1, pages.page2);
     if (!warning.isEmpty()) {
         PrintError(warning);
-        return pages.page1 == 0 && pages.page2 == 0 ? UsageError : CardMissing;
+        return CardMissing;
     }
     const core::CardPictures pictures = cards.Pictures();
     return Write(core::ComposeCard(pictures, pages, memo), options.output);
 }
 
+}
+
+QString ComposeHelp()
+{
+    return Help;
 }
 
 int Compose(int argc, char** argv)

@@ -4,12 +4,8 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QStatusBar>
-#include <QTimer>
 
 namespace modStatusBar {
-
-QPointer<QStatusBar> lngStatusBarHwnd;
-QString strStatusBarText;
 
 namespace {
 const QString Tab = QStringLiteral("\t");
@@ -18,8 +14,15 @@ QLabel* part(QStatusBar* bar)
 {
     return bar ? bar->findChild<QLabel*>(QStringLiteral("part0")) : nullptr;
 }
+}
 
-QString chooseText(const QString& text)
+StatusBar::StatusBar(QMainWindow& owner) : m_owner(owner)
+{
+    m_noteTimer.setSingleShot(true);
+    QObject::connect(&m_noteTimer, &QTimer::timeout, &m_noteTimer, [this] { notePassed(); });
+}
+
+QString StatusBar::chooseText(const QString& text)
 {
     if (text.isEmpty())
         return QString();
@@ -29,18 +32,9 @@ QString chooseText(const QString& text)
     return text;
 }
 
-// The note on show and the text it stands in front of.
-struct PassingNote {
-    QPointer<QTimer> timer;
-    QString note;
-    QString before;
-};
-PassingNote passing;
-}
-
-int CreateStatusBar(QMainWindow& owner, const QString& text)
+int StatusBar::CreateStatusBar(const QString& text)
 {
-    auto* bar = new QStatusBar(&owner);
+    auto* bar = new QStatusBar(&m_owner);
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(true);
     auto* label = new QLabel(text, bar);
@@ -48,52 +42,55 @@ int CreateStatusBar(QMainWindow& owner, const QString& text)
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->addWidget(label, 1);
     // QMainWindow docks its status bar along the bottom across the full width.
-    owner.setStatusBar(bar);
+    m_owner.setStatusBar(bar);
     lngStatusBarHwnd = bar;
     return 0;
 }
 
-int SetStatusText(QMainWindow& owner, const QString& text)
+int StatusBar::SetStatusText(const QString& text)
 {
     const QString shown = chooseText(text);
     QStatusBar* bar = lngStatusBarHwnd;
     if (QLabel* label = part(bar)) {
         label->setText(shown);
-        if (bar->parentWidget() == &owner)
-            owner.layout()->activate();
+        if (bar->parentWidget() == &m_owner)
+            m_owner.layout()->activate();
     }
     return 0;
 }
 
-void DestroyStatusBar()
+void StatusBar::DestroyStatusBar()
 {
     QStatusBar* bar = lngStatusBarHwnd;
     if (!bar)
         return;
     // Detach it from the window's layout first, then release it at once.
-    if (auto* owner = qobject_cast<QMainWindow*>(bar->parentWidget()))
-        owner->setStatusBar(nullptr);
+    if (bar->parentWidget() == &m_owner)
+        m_owner.setStatusBar(nullptr);
     delete bar;
 }
 
-void ShowPassingNote(QMainWindow& owner, const QString& note, std::chrono::milliseconds shownFor)
+void StatusBar::ShowPassingNote(const QString& note, std::chrono::milliseconds shownFor)
 {
-    if (!passing.timer) {
-        passing.timer = new QTimer(&owner);
-        passing.timer->setSingleShot(true);
-        QObject::connect(passing.timer, &QTimer::timeout, &owner, [&owner] {
-            if (strStatusBarText == passing.note)
-                SetStatusText(owner, passing.before);
-        });
-    }
-    if (!passing.timer->isActive() || strStatusBarText != passing.note)
-        passing.before = strStatusBarText;
-    passing.note = note;
-    SetStatusText(owner, note);
-    passing.timer->start(shownFor);
+    if (!m_noteTimer.isActive() || strStatusBarText != m_note)
+        m_beforeNote = strStatusBarText;
+    m_note = note;
+    SetStatusText(note);
+    m_noteTimer.start(shownFor);
 }
 
-QString StatusText()
+void StatusBar::notePassed()
+{
+    if (strStatusBarText == m_note)
+        SetStatusText(m_beforeNote);
+}
+
+QStatusBar* StatusBar::Bar() const
+{
+    return lngStatusBarHwnd;
+}
+
+QString StatusBar::StatusText() const
 {
     QLabel* label = part(lngStatusBarHwnd);
     return label ? label->text() : QString();

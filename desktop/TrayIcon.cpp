@@ -4,16 +4,8 @@
 
 namespace modShellNotifyIcon {
 
-NotifyIconData TrayNotifyData;
-
 namespace {
 constexpr qsizetype TipLength = 128;
-
-void fill(const QIcon& icon, const QString& tip)
-{
-    TrayNotifyData.hIcon = icon;
-    TrayNotifyData.szTip = TrayTip(tip);
-}
 }
 
 QString TrayTip(const QString& text)
@@ -23,14 +15,12 @@ QString TrayTip(const QString& text)
 
 bool AddTrayIcon(forms::TrayIcon& tray, const QIcon& icon, const QString& tip)
 {
-    fill(icon, tip);
-    return tray.Add(TrayNotifyData.hIcon, TrayNotifyData.szTip);
+    return tray.Add(icon, TrayTip(tip));
 }
 
 bool ModifyTrayIcon(forms::TrayIcon& tray, const QIcon& icon, const QString& tip)
 {
-    fill(icon, tip);
-    return tray.Modify(TrayNotifyData.hIcon, TrayNotifyData.szTip);
+    return tray.Modify(icon, TrayTip(tip));
 }
 
 bool DeleteTrayIcon(forms::TrayIcon& tray)

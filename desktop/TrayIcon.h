@@ -6,15 +6,9 @@ namespace forms {
 class TrayIcon;
 }
 
-// The notification-area icon of the program, managed over one record kept for the run.
+// The notification-area icon of the program. The tray itself keeps the icon and tip last
+// handed to it, and finds the icon again for the delete.
 namespace modShellNotifyIcon {
-
-// What the last add or modify handed to the tray; the delete uses it unchanged.
-struct NotifyIconData {
-    QIcon hIcon;
-    QString szTip;
-};
-extern NotifyIconData TrayNotifyData;
 
 // The tip as the tray keeps it: at most 128 characters.
 QString TrayTip(const QString& text);

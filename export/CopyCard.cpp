@@ -1,6 +1,5 @@
 #include "app/Form1.h"
 #include "common/VersionTag.h"
-#include "desktop/StatusBar.h"
 #include "export/PreviewChecks.h"
 
 #include <QClipboard>
@@ -22,5 +21,5 @@ void Form1::MENU_FILE_COPY_Click()
         return;
     }
     QGuiApplication::clipboard()->setImage(ComposedCard());
-    modStatusBar::ShowPassingNote(*this, CopiedNote, CopiedNoteTime);
+    m_status.ShowPassingNote(CopiedNote, CopiedNoteTime);
 }

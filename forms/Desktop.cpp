@@ -28,17 +28,6 @@ bool QtDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refus
     return false;
 }
 
-QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger: return {WM_LBUTTONUP};
-    case QSystemTrayIcon::DoubleClick: return {WM_LBUTTONDBLCLK, WM_LBUTTONUP};
-    case QSystemTrayIcon::Context: return {WM_RBUTTONUP};
-    case QSystemTrayIcon::MiddleClick: return {WM_MBUTTONUP};
-    default: return {};
-    }
-}
-
 QtTrayIcon::QtTrayIcon() = default;
 QtTrayIcon::~QtTrayIcon() = default;
 
@@ -47,10 +36,8 @@ bool QtTrayIcon::Add(const QIcon& icon, const QString& tip)
     m_icon = std::make_unique<QSystemTrayIcon>(icon);
     m_icon->setToolTip(tip);
     QObject::connect(m_icon.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-        for (int message : TrayMouseMessages(reason)) {
-            if (onMouse)
-                onMouse(message);
-        }
+        if (onActivated)
+            onActivated(reason);
     });
     m_icon->show();
     return QSystemTrayIcon::isSystemTrayAvailable();

@@ -1,6 +1,5 @@
 #pragma once
 #include <QIcon>
-#include <QList>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QUrl>
@@ -17,17 +16,7 @@ public:
     virtual bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) = 0;
 };
 
-// Mouse messages reported over the tray icon.
-inline constexpr int WM_MOUSEMOVE = 512;
-inline constexpr int WM_LBUTTONDOWN = 513;
-inline constexpr int WM_LBUTTONUP = 514;
-inline constexpr int WM_LBUTTONDBLCLK = 515;
-inline constexpr int WM_RBUTTONDOWN = 516;
-inline constexpr int WM_RBUTTONUP = 517;
-inline constexpr int WM_MBUTTONUP = 520;
-
-// The notification-area icon. Mouse activity over it comes back through onMouse as the
-// number of the mouse message.
+// The notification-area icon. Clicks on it come back through onActivated as Qt reports them.
 class TrayIcon {
 public:
     virtual ~TrayIcon() = default;
@@ -36,12 +25,8 @@ public:
     virtual bool Delete() = 0;
     // Whether a notification area is there to show the icon now.
     virtual bool Available() const = 0;
-    std::function<void(int message)> onMouse;
+    std::function<void(QSystemTrayIcon::ActivationReason reason)> onActivated;
 };
-
-// The mouse messages that one activation of a Qt tray icon stands for. A double click
-// arrives after the activation of its first click and carries its second release.
-QList<int> TrayMouseMessages(QSystemTrayIcon::ActivationReason reason);
 
 // Through the desktop's opener, xdg-open: refused at once when the document is not there
 // or the opener does not start, later when the opener ends in failure (nothing can show

@@ -11,9 +11,6 @@
 
 namespace modWinSock {
 
-// No socket from the start, so that a clean-up can never close a descriptor it does not own.
-std::int32_t lngSocket = INVALID_SOCKET;
-
 namespace {
 
 constexpr std::uint16_t Version11 = 257;
@@ -25,7 +22,6 @@ constexpr int WSAENOTSOCK = 10038;
 constexpr int WSAENOTCONN = 10057;
 constexpr int WSANOTINITIALISED = 10093;
 
-WSADATA startupRecord;
 PosixSocketLayer posixLayer;
 SocketLayer* currentLayer = &posixLayer;
 
@@ -148,7 +144,7 @@ SocketLayer* setSocketLayer(SocketLayer* layer)
     return previous;
 }
 
-bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
+bool WinSock::StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
 {
     socketBox.hide();
     markNoSocket(socketBox);
@@ -158,7 +154,7 @@ bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
     return result == 0;
 }
 
-bool CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
+bool WinSock::CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages)
 {
     socketLayer().shutdown(lngSocket, SD_BOTH);
     socketLayer().closesocket(lngSocket);

@@ -48,13 +48,23 @@ SocketLayer& socketLayer();
 SocketLayer* setSocketLayer(SocketLayer* layer);
 
 inline constexpr std::int32_t INVALID_SOCKET = -1;
-// The socket held by the module; INVALID_SOCKET means none.
-extern std::int32_t lngSocket;
 
-// Both mark the socket box (the window's hidden WinSockText) as holding no socket, and
-// report a failure in a box.
-bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
-bool CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
+// The socket layer as one window starts and cleans it up, with the socket it holds.
+class WinSock {
+public:
+    // Both mark the socket box (the window's hidden WinSockText) as holding no socket, and
+    // report a failure in a box.
+    bool StartWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
+    bool CleanupWinSock(forms::TextBox& socketBox, forms::MessageBoxes& messages);
+    // The socket held; INVALID_SOCKET means none.
+    std::int32_t Socket() const { return lngSocket; }
+
+private:
+    // None from the start, so that a clean-up can never close a descriptor it does not own.
+    std::int32_t lngSocket = INVALID_SOCKET;
+    WSADATA startupRecord;
+};
+
 // Shows the socket layer's last error, if there is one, in a warning box.
 void ReportWinSockError(forms::MessageBoxes& messages);
 // The Japanese description of a socket error code; never fails.

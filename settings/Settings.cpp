@@ -56,95 +56,50 @@ void Form1::takeNormalBounds()
     lngNormalHeight = WholeTwips(Height());
 }
 
-// Applies an integer setting; false when it is out of range or the window refuses it.
-bool Form1::applyInteger(Key key, const QString& value)
+void Form1::collectSession()
 {
-    const std::optional<int> number = settings::ReadInteger(value);
-    if (!number)
-        return false;
-    switch (key) {
-    case Key::WindowMode:
-        takeNormalBounds();
-        return setWindowState(*number);
-    case Key::LogSave:
-        intLogSave = *number;
-        return true;
-    case Key::DriveSd: return driveSD->setListIndex(*number);
-    case Key::Sd3ds: return chk3DSSD->setValue(*number);
-    case Key::BmpUse1: return chkBMPUse[0]->setValue(*number);
-    case Key::BmpUse2: return chkBMPUse[1]->setValue(*number);
-    default: return false;
-    }
+    session.setSourceMode(chk3DSSD->Value());
+    session.setDriveIndex(driveSD->ListIndex());
+    session.setFolder(txtSDPATH->text());
+    session.setPage1(chkBMPUse[0]->Value());
+    session.setPage2(chkBMPUse[1]->Value());
+    session.setMemo(txtQRText->Text());
 }
 
-// Each value goes through the control's own change handling, as a user's change would.
-bool Form1::applySetting(Key key, const QString& value)
+// Only a value that differs is assigned: an assignment raises the control's change handling.
+void Form1::showSession()
 {
-    switch (key) {
-    case Key::WindowX: setLeft(settings::ReadNumber(value)); return true;
-    case Key::WindowY: setTop(settings::ReadNumber(value)); return true;
-    case Key::WindowW: setWidth(settings::ReadNumber(value)); return true;
-    case Key::WindowH: setHeight(settings::ReadNumber(value)); return true;
-    case Key::SdPath: txtSDPATH->setText(value); return true;
-    case Key::QrText: txtQRText->setText(QString(value).replace(QLatin1Char('\t'), QStringLiteral("\r\n"))); return true;
-    default: return applyInteger(key, value);
-    }
+    if (driveSD->ListIndex() != session.DriveIndex())
+        driveSD->setListIndex(session.DriveIndex());
+    if (chk3DSSD->Value() != session.SourceMode())
+        chk3DSSD->setValue(session.SourceMode());
+    if (txtSDPATH->text() != session.Folder())
+        txtSDPATH->setText(session.Folder());
+    if (chkBMPUse[0]->Value() != session.Pages().page1)
+        chkBMPUse[0]->setValue(session.Pages().page1);
+    if (chkBMPUse[1]->Value() != session.Pages().page2)
+        chkBMPUse[1]->setValue(session.Pages().page2);
+    if (txtQRText->Text() != session.Memo())
+        txtQRText->setText(session.Memo());
+    // The folder follows the source choice even where the choice ends as it began: a file
+    // that switches to the folder and back still names the drive's folder.
+    resolveSourceFolder();
 }
 
-bool Form1::applyLine(const settings::Line& line)
+void Form1::applyWindowSetting(Key key, double value)
 {
-    switch (line.kind) {
-    case settings::Line::Skip: return true;
-    case settings::Line::Malformed: return false;
-    case settings::Line::Message:
-        platform.messages.MsgBox(line.value, forms::vbOKOnly, ProgramTitle());
-        return true;
-    case settings::Line::Setting: return applySetting(line.key, line.value);
+    switch (key) {
+    case Key::WindowX: setLeft(value); return;
+    case Key::WindowY: setTop(value); return;
+    case Key::WindowW: setWidth(value); return;
+    case Key::WindowH: setHeight(value); return;
+    case Key::WindowMode: setWindowState(static_cast<int>(value)); return;
+    case Key::LogSave: intLogSave = static_cast<int>(value); return;
+    default: return;
     }
-    return false;
 }
 
 namespace {
-
-// Whether reading the value back would succeed, judged without applying it.
-bool WouldAccept(int driveCount, Key key, const QString& value)
-{
-    if (!settings::IsIntegerKey(key))
-        return true;
-    const std::optional<int> number = settings::ReadInteger(value);
-    if (!number)
-        return false;
-    switch (key) {
-    case Key::LogSave: return true;
-    case Key::DriveSd: return *number >= 0 && *number < driveCount;
-    default: return *number >= 0 && *number <= 2;
-    }
-}
-
-// The stored bytes of a line's value: the key in front of its first "=" is plain ASCII in
-// every encoding read here.
-QByteArray StoredValue(const QByteArray& line)
-{
-    return line.sliced(line.indexOf('=') + 1);
-}
-
-// Keeps the values behind the line at which reading stopped. A value that would stop the
-// next reading again is not kept: the write that follows gives the window's own value.
-void KeepUnreadValues(settings::Verbatim& kept, int driveCount, settings::LineReader& reader)
-{
-    QByteArray bytes;
-    while (reader.next(bytes)) {
-        const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
-        const settings::Line line = settings::ClassifyLine(text.text);
-        if (line.kind != settings::Line::Setting)
-            continue;
-        std::optional<QByteArray>& value = kept[static_cast<int>(line.key)];
-        if (!WouldAccept(driveCount, line.key, line.value))
-            value.reset();
-        else
-            value = text.clean ? line.value.toLocal8Bit() : StoredValue(bytes);
-    }
-}
 
 // A failure box's text with the system's reason below it, where there is one.
 QString WithReason(const QString& text, int error)
@@ -163,30 +118,6 @@ void LogRefusedLine(const QString& path, int number, const settings::Line& line)
                                      << settings::KeyName(line.key) << "that the window refuses";
 }
 
-}
-
-// Applies the lines until one fails; false then, with the lines behind it kept unread.
-bool Form1::applyLines(settings::LineReader& reader, const QString& path)
-{
-    QByteArray bytes;
-    int number = 0;
-    while (reader.next(bytes)) {
-        ++number;
-        const settings::LineText text = settings::DecodeLine(bytes, reader.cut());
-        const settings::Line line = settings::ClassifyLine(text.text);
-        if (!applyLine(line)) {
-            LogRefusedLine(path, number, line);
-            KeepUnreadValues(settings.kept, driveSD->ListCount(), reader);
-            return false;
-        }
-        // Text that could not be read is shown as read, but written back only as it stood.
-        const bool textValue = line.key == Key::SdPath || line.key == Key::QrText;
-        if (line.kind == settings::Line::Setting && textValue) {
-            std::optional<QByteArray>& kept = settings.kept[static_cast<int>(line.key)];
-            kept = text.clean ? std::nullopt : std::optional(StoredValue(bytes));
-        }
-    }
-    return true;
 }
 
 QString Form1::SettingsPath() const
@@ -223,8 +154,17 @@ bool Form1::LoadSettings()
     {
         // The controls that the lines change refresh the preview once, at the end.
         const RefreshBatch::Scope batch(refreshBatch, [this] { RefreshPreview(); });
+        collectSession();
+        settings::Target target{session, driveSD->ListCount(), [this](Key key, double value) { applyWindowSetting(key, value); },
+                                [this](const QString& text) { platform.messages.MsgBox(text, forms::vbOKOnly, ProgramTitle()); },
+                                [this] { takeNormalBounds(); }};
         settings::LineReader reader(file);
-        applied = applyLines(reader, path);
+        const settings::Reading reading = settings::Read(reader, target);
+        if (reading.stoppedAt)
+            LogRefusedLine(path, reading.stoppedAt, reading.refused);
+        settings.kept = reading.kept;
+        showSession();
+        applied = reading.stoppedAt == 0;
     }
     settings.afterReading = settings::ValuesToWrite(settingsSnapshot());
     if (file.error() != QFileDevice::NoError) {

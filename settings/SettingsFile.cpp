@@ -401,3 +401,127 @@ LineText DecodeLine(const QByteArray& line, bool cut)
 }
 
 }
+
+namespace settings {
+
+namespace {
+
+// Whether the window takes the integer: a drive index within the list; a check value or a
+// window state of 0, 1 or 2; any log flag.
+bool TakesInteger(Key key, int value, int driveCount)
+{
+    switch (key) {
+    case Key::LogSave: return true;
+    case Key::DriveSd: return value >= 0 && value < driveCount;
+    default: return value >= 0 && value <= 2;
+    }
+}
+
+void ApplyInteger(Key key, int value, Target& target)
+{
+    switch (key) {
+    case Key::DriveSd: target.session.setDriveIndex(value); return;
+    case Key::Sd3ds: target.session.setSourceMode(value); return;
+    case Key::BmpUse1: target.session.setPage1(value); return;
+    case Key::BmpUse2: target.session.setPage2(value); return;
+    default:
+        if (target.window)
+            target.window(key, value);
+        return;
+    }
+}
+
+// The stored bytes of a line's value: the key in front of its first "=" is plain ASCII in
+// every encoding read here.
+QByteArray StoredValue(const QByteArray& line)
+{
+    return line.sliced(line.indexOf('=') + 1);
+}
+
+// Keeps the values behind the line at which reading stopped. A value that would stop the
+// next reading again is not kept: the value reading left stands in its place.
+void KeepUnreadValues(Verbatim& kept, int driveCount, LineReader& reader)
+{
+    QByteArray bytes;
+    while (reader.next(bytes)) {
+        const LineText text = DecodeLine(bytes, reader.cut());
+        const Line line = ClassifyLine(text.text);
+        if (line.kind != Line::Setting)
+            continue;
+        std::optional<QByteArray>& value = kept[static_cast<int>(line.key)];
+        if (!Accepts(line, driveCount))
+            value.reset();
+        else
+            value = text.clean ? line.value.toLocal8Bit() : StoredValue(bytes);
+    }
+}
+
+}
+
+bool Accepts(const Line& line, int driveCount)
+{
+    if (line.kind == Line::Malformed)
+        return false;
+    if (line.kind != Line::Setting || !IsIntegerKey(line.key))
+        return true;
+    const std::optional<int> number = ReadInteger(line.value);
+    return number && TakesInteger(line.key, *number, driveCount);
+}
+
+bool ApplyLine(const Line& line, Target& target)
+{
+    if (line.kind == Line::Setting && line.key == Key::WindowMode && ReadInteger(line.value) && target.normalBounds)
+        target.normalBounds();
+    if (!Accepts(line, target.driveCount))
+        return false;
+    if (line.kind == Line::Message && target.message)
+        target.message(line.value);
+    if (line.kind != Line::Setting)
+        return true;
+    if (IsIntegerKey(line.key))
+        ApplyInteger(line.key, *ReadInteger(line.value), target);
+    else if (line.key == Key::SdPath)
+        target.session.setFolder(line.value);
+    else if (line.key == Key::QrText)
+        target.session.setMemo(QString(line.value).replace(QLatin1Char('\t'), QStringLiteral("\r\n")));
+    else if (target.window)
+        target.window(line.key, ReadNumber(line.value));
+    return true;
+}
+
+Reading Read(LineReader& reader, Target& target)
+{
+    Reading reading;
+    QByteArray bytes;
+    int number = 0;
+    while (reader.next(bytes)) {
+        ++number;
+        const LineText text = DecodeLine(bytes, reader.cut());
+        const Line line = ClassifyLine(text.text);
+        if (!ApplyLine(line, target)) {
+            reading.stoppedAt = number;
+            reading.refused = line;
+            KeepUnreadValues(reading.kept, target.driveCount, reader);
+            return reading;
+        }
+        // Text that could not be read is taken as read, but written back only as it stood.
+        const bool textValue = line.key == Key::SdPath || line.key == Key::QrText;
+        if (line.kind == Line::Setting && textValue) {
+            std::optional<QByteArray>& kept = reading.kept[static_cast<int>(line.key)];
+            kept = text.clean ? std::nullopt : std::optional(StoredValue(bytes));
+        }
+    }
+    return reading;
+}
+
+void TakeKept(const Verbatim& kept, Target& target)
+{
+    for (int i = 0; i < KeyCount; ++i) {
+        if (!kept[i])
+            continue;
+        const QByteArray line = QByteArray(KeyNames[i].data(), KeyNames[i].size()) + '=' + *kept[i];
+        ApplyLine(ClassifyLine(DecodeLine(line, false).text), target);
+    }
+}
+
+}

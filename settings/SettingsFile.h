@@ -1,16 +1,20 @@
 #pragma once
+#include "core/Session.h"
+
 #include <QByteArray>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QIODevice;
 
-// The rules of the settings file that need no window: the lines it holds, how a line
-// read back is understood, and how its numbers are read.
+// The rules of the settings file, one set for the window and the command line: the lines
+// it holds, how a line read back is understood and taken into the session, how its numbers
+// are read, and what stands after a reading that stopped.
 namespace settings {
 
 // The settings in the order in which they are written.
@@ -128,5 +132,47 @@ struct LineText {
 // holding both (an old line kept as it stood beside lines written here) reads whole.
 // cut: the line was cut, so an incomplete character at its end is no fault.
 LineText DecodeLine(const QByteArray& line, bool cut);
+
+// Where reading puts what it takes: the user's choices into the session, the window's own
+// lines to the window. A reader without a window leaves the two functions empty.
+struct Target {
+    core::Session& session;
+    // The entries of the drive list: a drive index outside it is refused.
+    int driveCount = 0;
+    // window_x, window_y, window_w and window_h as numbers; window_mode and logsave as
+    // integers the window takes.
+    std::function<void(Key, double)> window;
+    // The value of an "ini=" or "ini???=" line, to be shown.
+    std::function<void(const QString&)> message;
+    // A window_mode line with a whole number stores the window's normal bounds before its state
+    // is taken or refused.
+    std::function<void()> normalBounds;
+};
+
+// Whether reading takes the line: false for a malformed line, an integer out of range, and a
+// value the window refuses (a drive index outside the list, a check value or a window state
+// other than 0, 1 or 2).
+bool Accepts(const Line& line, int driveCount);
+// Applies a line that reading takes, the memo with each TAB as CR LF; false, with nothing
+// applied, where reading stops.
+bool ApplyLine(const Line& line, Target& target);
+
+// How a reading of the lines ended.
+struct Reading {
+    // The number (from 1) of the line at which reading stopped, and the line; 0 when every
+    // line was taken.
+    int stoppedAt = 0;
+    Line refused;
+    // Values to write back as they were stored: those behind the line at which reading
+    // stopped that a reading takes (never applied), and text that could not be read as text.
+    Verbatim kept;
+};
+// Applies the lines in their order until one is refused.
+Reading Read(LineReader& reader, Target& target);
+
+// What the start-up's retry leaves after a reading that stopped: the file written afresh,
+// with the kept values in place of the session's, and read again. The refused line is gone,
+// and the values behind it are taken.
+void TakeKept(const Verbatim& kept, Target& target);
 
 }

@@ -21,7 +21,7 @@ TEST(Startup, CaptionIsTheVersionTagAndAppPathEndsInSeparator)
     form.Form_Load();
     EXPECT_EQ(form.windowTitle(), testsupport::ExpectedVersionTag());
     // The version tag, which the status bar shows.
-    EXPECT_EQ(modStatusBar::StatusText(), form.windowTitle());
+    EXPECT_EQ(form.Status().StatusText(), form.windowTitle());
     EXPECT_EQ(form.AppPath(), folder.path() + QLatin1Char('/'));
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.EndFlag(), 1);

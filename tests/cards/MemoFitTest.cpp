@@ -94,7 +94,7 @@ TEST(MemoFit, AgreesWithTheInkOfRightToLeftTextAndStackedMarks)
 
 class MemoNote : public CardsTest {
 protected:
-    QString status() const { return modStatusBar::StatusText(); }
+    QString status() const { return form->Status().StatusText(); }
 };
 
 TEST_F(MemoNote, TheStatusBarSaysWhileTheMemoDoesNotFit)

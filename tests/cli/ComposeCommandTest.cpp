@@ -1,5 +1,4 @@
 #include "app/Form1.h"
-#include "cli/ComposeCommand.h"
 #include "common/Constants.h"
 #include "forms/MessageBoxes.h"
 #include "tests/support/Controls.h"
@@ -8,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,8 +22,15 @@ const QString QrWarning = QStringLiteral("「世界樹の迷宮IVのギルドカ
 const QString PagesWarning = QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目にエラーがあるようです。");
 const QString FolderWarning =
     QStringLiteral("「世界樹の迷宮IVのギルドカード画像が存在するパスの指定」の項目にエラーがあるようです。");
-const QString NoPageWarning =
-    QStringLiteral("「世界樹の迷宮IVのギルドカード画像」の項目でギルドカードが選択されていません。");
+const QString NoPageError = QStringLiteral(
+    "Mosaiko compose: 合成に使うギルドカード画像が選ばれていません。--pages 1,2 などで選んでください。\n"
+    "使い方は Mosaiko compose --help で表示されます。\n");
+
+// The exit statuses as the README and --help give them.
+constexpr int Composed = 0;
+constexpr int UsageError = 2;
+constexpr int CardMissing = 3;
+constexpr int WriteFailed = 4;
 
 struct Outcome {
     int status = -1;
@@ -83,12 +90,14 @@ protected:
 TEST_F(ComposeCommand, HelpIsInJapaneseAndNamesEveryOption)
 {
     const Outcome run = Compose({QStringLiteral("--help")}, out.path());
-    EXPECT_EQ(run.status, cli::Composed);
+    EXPECT_EQ(run.status, Composed);
     const QString help = QString::fromUtf8(run.out);
     EXPECT_TRUE(help.startsWith(QStringLiteral("使い方: Mosaiko compose")));
     for (const char* option : {"--folder", "--pages", "--memo", "--memo-file", "-o"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(help.contains(QStringLiteral("1 MiB(%1バイト)まで").arg(MemoCap))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("終了コード: 0 保存した、2 オプションの誤り、3 ギルドカード画像がない、4 保存に失敗した")))
+        << help.toStdString();
     EXPECT_TRUE(run.err.isEmpty());
 }
 
@@ -105,7 +114,7 @@ TEST_F(ComposeCommand, UsageErrorsWriteNothing)
     for (const QStringList& args : cases) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const Outcome run = Compose(QStringList{QStringLiteral("--folder"), cards.path()} + args, out.path());
-        EXPECT_EQ(run.status, cli::UsageError);
+        EXPECT_EQ(run.status, UsageError);
         EXPECT_TRUE(run.err.contains(QStringLiteral("Mosaiko compose --help"))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
         EXPECT_EQ(written(), QStringList());
@@ -117,15 +126,33 @@ TEST_F(ComposeCommand, AMemoFileMustBeUtf8)
     for (const QByteArray& bytes : {QByteArray("caf\xe9 au lait"), QByteArray("caf\xe9")}) {
         out.write(QStringLiteral("latin1.txt"), bytes);
         EXPECT_EQ(composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("latin1.txt"))}).status,
-                  cli::UsageError);
+                  UsageError);
         EXPECT_FALSE(out.exists(QStringLiteral("card.png")));
     }
 
     out.write(QStringLiteral("memo.txt"), QStringLiteral("\uFEFF") .toUtf8() + Memo.toUtf8());
     const Outcome fromFile = composeInto(QStringLiteral("file.png"), {QStringLiteral("--memo-file"), out.file(QStringLiteral("memo.txt"))});
-    ASSERT_EQ(fromFile.status, cli::Composed) << fromFile.err.toStdString();
-    ASSERT_EQ(composeInto(QStringLiteral("text.png")).status, cli::Composed);
+    ASSERT_EQ(fromFile.status, Composed) << fromFile.err.toStdString();
+    ASSERT_EQ(composeInto(QStringLiteral("text.png")).status, Composed);
     EXPECT_EQ(out.read(QStringLiteral("file.png")), out.read(QStringLiteral("text.png")));
+}
+
+TEST_F(ComposeCommand, AMemoFileThatCannotBeReadIsNamedWithWhatIsWrong)
+{
+    const QString missing = out.file(QStringLiteral("no-such-memo.txt"));
+    const struct {
+        QString path;
+        QString problem;
+    } cases[] = {{missing, QStringLiteral("メモのファイルが見つかりません: ") + missing},
+                 {cards.path(), QStringLiteral("メモのファイルを開けません: ") + cards.path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const Outcome run = composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), c.path});
+        EXPECT_EQ(run.status, UsageError);
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("Mosaiko compose: ") + c.problem + QLatin1Char('\n'))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("UTF-8")));
+        EXPECT_EQ(written(), QStringList());
+    }
 }
 
 TEST_F(ComposeCommand, AMissingCardFileGivesTheWindowsWarningAndWritesNothing)
@@ -137,9 +164,9 @@ TEST_F(ComposeCommand, AMissingCardFileGivesTheWindowsWarningAndWritesNothing)
         QStringList pages;
     };
     const QString p12 = QStringLiteral("1,2");
-    for (const Case& c : {Case{Constants::CardQrFile, QrWarning, cli::CardMissing, {p12}},
-                          Case{Constants::CardPage2File, PagesWarning, cli::CardMissing, {QStringLiteral("1")}},
-                          Case{QString(), FolderWarning, cli::CardMissing, {p12}}}) {
+    for (const Case& c : {Case{Constants::CardQrFile, QrWarning, CardMissing, {p12}},
+                          Case{Constants::CardPage2File, PagesWarning, CardMissing, {QStringLiteral("1")}},
+                          Case{QString(), FolderWarning, CardMissing, {p12}}}) {
         SCOPED_TRACE(c.removed.toStdString());
         TempFolder folder;
         for (const QString& name : {Constants::CardPage1File, Constants::CardPage2File, Constants::CardQrFile})
@@ -159,7 +186,7 @@ TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
 {
     for (const QString& name : {QStringLiteral("missing/card.png"), QStringLiteral("missing/card.bmp")}) {
         const Outcome run = composeInto(name);
-        EXPECT_EQ(run.status, cli::WriteFailed);
+        EXPECT_EQ(run.status, WriteFailed);
         const QString error = name.endsWith(QLatin1String(".png")) ? QStringLiteral("PNGの変換に失敗しました。")
                                                                   : QStringLiteral("BMPの保存に失敗しました。");
         EXPECT_EQ(run.err, error + QLatin1Char('\n') + name + QLatin1Char('\n') + NoFileReason + QLatin1Char('\n'));
@@ -169,7 +196,7 @@ TEST_F(ComposeCommand, AFailedWriteLeavesNoFileAndKeepsAnOldOne)
     // A folder in the target's place cannot be replaced; it stays as it was, with nothing beside it.
     ASSERT_TRUE(QDir(out.path()).mkdir(QStringLiteral("taken.png")));
     const Outcome taken = composeInto(QStringLiteral("taken.png"));
-    EXPECT_EQ(taken.status, cli::WriteFailed);
+    EXPECT_EQ(taken.status, WriteFailed);
     EXPECT_TRUE(taken.err.endsWith(QStringLiteral("\n理由: 同じ名前のフォルダーがあります。\n"))) << taken.err.toStdString();
     EXPECT_EQ(written(), QStringList{QStringLiteral("taken.png")});
     EXPECT_TRUE(QFileInfo(out.file(QStringLiteral("taken.png"))).isDir());
@@ -195,7 +222,7 @@ TEST_F(ComposeCommand, ADeviceOrAFifoInTheTargetsPlaceIsLeftAsItIs)
         for (const QString& target : {special, link}) {
             SCOPED_TRACE(target.toStdString());
             const Outcome run = composeInto(target);
-            EXPECT_EQ(run.status, cli::WriteFailed);
+            EXPECT_EQ(run.status, WriteFailed);
             EXPECT_EQ(run.err.toStdString(), (QStringLiteral("PNGの変換に失敗しました。\n") + target + QLatin1Char('\n') +
                                               NotAFileReason + QLatin1Char('\n'))
                                                  .toStdString());
@@ -228,16 +255,16 @@ TEST_F(ComposeCommand, AMemoFileBeyondTheCapIsRefused)
     const struct {
         QString file;
         int status;
-    } cases[] = {{out.file(QStringLiteral("cap.txt")), cli::Composed},
-                 {out.file(QStringLiteral("over.txt")), cli::UsageError},
-                 {QStringLiteral("/dev/zero"), cli::UsageError}};
+    } cases[] = {{out.file(QStringLiteral("cap.txt")), Composed},
+                 {out.file(QStringLiteral("over.txt")), UsageError},
+                 {QStringLiteral("/dev/zero"), UsageError}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         QFile::remove(out.file(QStringLiteral("card.png")));
         const Outcome run = composeInto(QStringLiteral("card.png"), {QStringLiteral("--memo-file"), c.file});
         EXPECT_EQ(run.status, c.status) << run.err.toStdString();
-        EXPECT_EQ(out.exists(QStringLiteral("card.png")), c.status == cli::Composed);
-        if (c.status == cli::UsageError)
+        EXPECT_EQ(out.exists(QStringLiteral("card.png")), c.status == Composed);
+        if (c.status == UsageError)
             EXPECT_TRUE(run.err.startsWith(QStringLiteral("Mosaiko compose: メモのファイルが大きすぎます。1 MiB(%1バイト)までです: ")
                                                .arg(MemoCap) +
                                            c.file))
@@ -248,9 +275,9 @@ TEST_F(ComposeCommand, AMemoFileBeyondTheCapIsRefused)
 TEST_F(ComposeCommand, ADashWritesThePngToStandardOutput)
 {
     const Outcome toFile = composeInto(QStringLiteral("card.png"));
-    ASSERT_EQ(toFile.status, cli::Composed) << toFile.err.toStdString();
+    ASSERT_EQ(toFile.status, Composed) << toFile.err.toStdString();
     const Outcome toStdout = composeInto(QStringLiteral("-"));
-    ASSERT_EQ(toStdout.status, cli::Composed);
+    ASSERT_EQ(toStdout.status, Composed);
     EXPECT_TRUE(toStdout.out.startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(toStdout.out, out.read(QStringLiteral("card.png")));
     EXPECT_TRUE(toStdout.err.isEmpty());
@@ -287,13 +314,60 @@ TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
     ASSERT_TRUE(out.exists(QStringLiteral("window.bmp")));
 
     const Outcome fromSettings = Compose({}, out.path(), binary);
-    ASSERT_EQ(fromSettings.status, cli::Composed) << fromSettings.err.toStdString();
+    ASSERT_EQ(fromSettings.status, Composed) << fromSettings.err.toStdString();
     EXPECT_EQ(out.read(QStringLiteral("SQ4GCARD.png")), out.read(QStringLiteral("window.png")));
 
-    ASSERT_EQ(composeInto(QStringLiteral("options.png")).status, cli::Composed);
+    ASSERT_EQ(composeInto(QStringLiteral("options.png")).status, Composed);
     EXPECT_EQ(out.read(QStringLiteral("options.png")), out.read(QStringLiteral("window.png")));
-    ASSERT_EQ(composeInto(QStringLiteral("options.bmp")).status, cli::Composed);
+    ASSERT_EQ(composeInto(QStringLiteral("options.bmp")).status, Composed);
     EXPECT_EQ(out.read(QStringLiteral("options.bmp")), out.read(QStringLiteral("window.bmp")));
+}
+
+// The command line reads the window's settings file by the window's own rules: it composes
+// the page choice and the memo that the window shows after its start-up, whatever the lines
+// refused, skipped or missing.
+TEST_F(ComposeCommand, ReadsTheSettingsFileAsTheWindowDoes)
+{
+    const QByteArray folderLines = "3dssdcard=0\r\nsdpath=" + cards.path().toUtf8() + "/\r\n";
+    const QString ab = QStringLiteral("a\r\nb");
+    const struct {
+        const char* name;
+        QByteArray lines;
+        core::PageChoice pages;
+        QString memo;
+    } cases[] = {
+        {"a drive outside the list before a page", "drivesd=40\r\nbmpuse1=1\r\nqrtext=a\tb\r\n", {1, 0}, ab},
+        {"an emptied memo", "bmpuse1=1\r\nbmpuse2=1\r\nqrtext=\r\n", {1, 1}, Memo},
+        {"no memo line", "bmpuse2=1\r\n", {0, 1}, Memo},
+        {"a malformed line", "window_w\r\nbmpuse1=1\r\nqrtext=a\tb\r\n", {1, 0}, ab},
+        {"a check value out of range", "bmpuse1=1\r\nbmpuse2=3\r\nqrtext=a\tb\r\n", {1, 0}, ab},
+        {"a refused value leaves no page chosen", "bmpuse1=-1\r\nbmpuse2=0\r\n", {0, 0}, Memo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder program;
+        const QString binary = program.file(QStringLiteral("Mosaiko"));
+        ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+        program.write(QStringLiteral("Mosaiko.ini"), folderLines + c.lines);
+        // The command first: the window's start-up writes the file afresh after a refused line.
+        const Outcome run = Compose({QStringLiteral("-o"), QStringLiteral("card.png")}, out.path(), binary);
+        testsupport::ScriptedPlatform scripted;
+        Form1 form(scripted.platform, binary);
+        const testsupport::Controls ui(form);
+        form.Form_Load();
+        EXPECT_EQ(ui.chkBMPUse[0]->Value(), c.pages.page1);
+        EXPECT_EQ(ui.chkBMPUse[1]->Value(), c.pages.page2);
+        EXPECT_EQ(ui.txtQRText->Text(), c.memo);
+        if (c.pages.page1 == 0 && c.pages.page2 == 0) {
+            EXPECT_EQ(run.status, UsageError);
+            EXPECT_EQ(written(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(run.status, Composed) << run.err.toStdString();
+        EXPECT_EQ(QImage(out.file(QStringLiteral("card.png"))).convertToFormat(QImage::Format_RGB32),
+                  form.ComposedCard().convertToFormat(QImage::Format_RGB32));
+        ASSERT_TRUE(QFile::remove(out.file(QStringLiteral("card.png"))));
+    }
 }
 
 // An installed copy reads its settings from the user's folders and looks for the session's
@@ -318,7 +392,7 @@ TEST_F(ComposeCommand, WithoutARuntimeFolderAnInstalledCopySaysNothingInEnglish)
     const Outcome run = Compose({QStringLiteral("--folder"), cards.path(), QStringLiteral("--pages"), QStringLiteral("1,2"),
                                  QStringLiteral("-o"), QStringLiteral("card.png")},
                                 out.path(), binary, environment);
-    EXPECT_EQ(run.status, cli::Composed);
+    EXPECT_EQ(run.status, Composed);
     EXPECT_EQ(run.err, QString());
     EXPECT_TRUE(out.exists(QStringLiteral("card.png")));
 }
@@ -329,8 +403,8 @@ TEST_F(ComposeCommand, NoPageChosenInTheSettingsIsAUsageError)
     const QString binary = program.file(QStringLiteral("Mosaiko"));
     ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
     const Outcome run = Compose({QStringLiteral("--folder"), cards.path()}, out.path(), binary);
-    EXPECT_EQ(run.status, cli::UsageError);
-    EXPECT_EQ(run.err, NoPageWarning + QLatin1Char('\n'));
+    EXPECT_EQ(run.status, UsageError);
+    EXPECT_EQ(run.err, NoPageError);
     EXPECT_EQ(written(), QStringList());
 }
 

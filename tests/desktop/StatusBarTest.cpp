@@ -16,18 +16,13 @@ namespace {
 const QString Tab = QStringLiteral("\t");
 const QString Tag = testsupport::ExpectedVersionTag();
 
-// The module keeps its state for the whole run; every test starts from a fresh one.
 class StatusBar : public ::testing::Test {
 protected:
-    StatusBar()
-    {
-        modStatusBar::DestroyStatusBar();
-        modStatusBar::strStatusBarText.clear();
-    }
-    ~StatusBar() override { modStatusBar::DestroyStatusBar(); }
     TempFolder folder;
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
+    // The window's own status bar; it makes none before start-up.
+    modStatusBar::StatusBar& status = form.Status();
 };
 
 struct TextCase {
@@ -52,34 +47,35 @@ TEST_F(StatusBar, TextRules)
         {"a TAB with more is an ordinary text", {a, Tab + b}, Tab + b, Tab + b},
     };
     for (const TextCase& c : cases) {
-        modStatusBar::strStatusBarText.clear();
-        modStatusBar::CreateStatusBar(form, QString());
+        modStatusBar::StatusBar bar(form);
+        EXPECT_EQ(bar.CreateStatusBar(QString()), 0);
         for (const QString& text : c.calls)
-            EXPECT_EQ(modStatusBar::SetStatusText(form, text), 0);
-        EXPECT_EQ(modStatusBar::StatusText(), c.shown) << c.name;
-        EXPECT_EQ(modStatusBar::strStatusBarText, c.last) << c.name;
-        modStatusBar::DestroyStatusBar();
+            EXPECT_EQ(bar.SetStatusText(text), 0);
+        EXPECT_EQ(bar.StatusText(), c.shown) << c.name;
+        EXPECT_EQ(bar.LastText(), c.last) << c.name;
+        bar.DestroyStatusBar();
     }
 }
 
 TEST_F(StatusBar, CallsBeforeTheBarExistsOnlyKeepTheText)
 {
-    modStatusBar::SetStatusText(form, Tag);
-    modStatusBar::SetStatusText(form, Tab);
-    EXPECT_EQ(modStatusBar::strStatusBarText, Tag);
+    status.SetStatusText(Tag);
+    status.SetStatusText(Tab);
+    EXPECT_EQ(status.LastText(), Tag);
     EXPECT_EQ(form.findChild<QStatusBar*>(), nullptr);
-    modStatusBar::CreateStatusBar(form, QString());
-    EXPECT_EQ(modStatusBar::StatusText(), QString());
-    modStatusBar::SetStatusText(form, Tab);
-    EXPECT_EQ(modStatusBar::StatusText(), Tag);
+    status.CreateStatusBar(QString());
+    EXPECT_EQ(status.StatusText(), QString());
+    status.SetStatusText(Tab);
+    EXPECT_EQ(status.StatusText(), Tag);
 }
 
 TEST_F(StatusBar, StartUpShowsTheVersionTagDockedAlongTheBottomWithAGrip)
 {
     form.Form_Load();
-    QStatusBar* bar = modStatusBar::lngStatusBarHwnd;
+    QStatusBar* bar = status.Bar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(modStatusBar::StatusText(), Tag);
+    EXPECT_EQ(form.findChild<QStatusBar*>(), bar);
+    EXPECT_EQ(status.StatusText(), Tag);
     EXPECT_TRUE(bar->isSizeGripEnabled());
     for (double width : {12700.0, 9000.0, 15000.0}) {
         form.setWidth(width);
@@ -88,30 +84,45 @@ TEST_F(StatusBar, StartUpShowsTheVersionTagDockedAlongTheBottomWithAGrip)
         EXPECT_EQ(bar->geometry().left(), 0) << width;
         EXPECT_EQ(bar->geometry().width(), form.width()) << width;
         EXPECT_EQ(bar->geometry().bottom(), form.height() - 1) << width;
-        EXPECT_EQ(modStatusBar::StatusText(), Tag) << width;
+        EXPECT_EQ(status.StatusText(), Tag) << width;
     }
 }
 
 TEST_F(StatusBar, MinimizeMakesNoCallAndRestoreShowsTheTextAgain)
 {
     form.Form_Load();
-    modStatusBar::SetStatusText(form, QString());
+    status.SetStatusText(QString());
     form.setWindowState(1);
-    EXPECT_EQ(modStatusBar::StatusText(), QString()) << "a minimize must not re-dock the bar";
+    EXPECT_EQ(status.StatusText(), QString()) << "a minimize must not re-dock the bar";
     form.setWindowState(0);
-    EXPECT_EQ(modStatusBar::StatusText(), Tag);
+    EXPECT_EQ(status.StatusText(), Tag);
 }
 
 TEST_F(StatusBar, DestroyRemovesTheBarAndLaterCallsAreHarmless)
 {
     form.Form_Load();
-    modStatusBar::DestroyStatusBar();
-    EXPECT_EQ(modStatusBar::lngStatusBarHwnd, nullptr);
+    status.DestroyStatusBar();
+    EXPECT_EQ(status.Bar(), nullptr);
     EXPECT_EQ(form.findChild<QStatusBar*>(), nullptr);
-    modStatusBar::SetStatusText(form, Tab);
-    modStatusBar::DestroyStatusBar();
+    status.SetStatusText(Tab);
+    status.DestroyStatusBar();
     QCoreApplication::processEvents();
-    EXPECT_EQ(modStatusBar::StatusText(), QString());
+    EXPECT_EQ(status.StatusText(), QString());
+}
+
+// Each window keeps its own bar and text: a second window's text leaves the first one's alone.
+TEST_F(StatusBar, EveryWindowHasItsOwn)
+{
+    form.Form_Load();
+    TempFolder otherFolder;
+    ScriptedPlatform otherScripted;
+    Form1 other(otherScripted.platform, otherFolder.exePath());
+    other.Status().CreateStatusBar(QString());
+    other.Status().SetStatusText(QStringLiteral("甲"));
+    EXPECT_EQ(status.StatusText(), Tag);
+    EXPECT_EQ(status.LastText(), Tag);
+    other.Status().DestroyStatusBar();
+    EXPECT_EQ(status.Bar(), form.findChild<QStatusBar*>());
 }
 
 // A passing note gives way to what the bar showed before it, unless a text came meanwhile;
@@ -120,19 +131,19 @@ TEST_F(StatusBar, PassingNotesGiveWayToTheTextBehindThem)
 {
     using namespace std::chrono_literals;
     const QString note = QStringLiteral("コピーしました。"), other = QStringLiteral("メモがはみ出しています。");
-    modStatusBar::CreateStatusBar(form, QString());
-    modStatusBar::SetStatusText(form, Tag);
+    status.CreateStatusBar(QString());
+    status.SetStatusText(Tag);
 
-    modStatusBar::ShowPassingNote(form, note, 100ms);
-    EXPECT_EQ(modStatusBar::StatusText(), note);
-    modStatusBar::ShowPassingNote(form, note, 100ms);
-    EXPECT_TRUE(QTest::qWaitFor([] { return modStatusBar::StatusText() == Tag; }, 2000));
+    status.ShowPassingNote(note, 100ms);
+    EXPECT_EQ(status.StatusText(), note);
+    status.ShowPassingNote(note, 100ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status.StatusText() == Tag; }, 2000));
 
-    modStatusBar::ShowPassingNote(form, note, 100ms);
-    modStatusBar::SetStatusText(form, other);
+    status.ShowPassingNote(note, 100ms);
+    status.SetStatusText(other);
     QTest::qWait(300);
-    EXPECT_EQ(modStatusBar::StatusText(), other);
+    EXPECT_EQ(status.StatusText(), other);
 
-    modStatusBar::ShowPassingNote(form, note, 100ms);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modStatusBar::StatusText() == other; }, 2000));
+    status.ShowPassingNote(note, 100ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status.StatusText() == other; }, 2000));
 }

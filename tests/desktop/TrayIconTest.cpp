@@ -25,7 +25,7 @@ struct Started {
     Form1 form{scripted.platform, folder.exePath()};
     testsupport::Controls ui{form};
     Started() { form.Form_Load(); }
-    void click(int message) { scripted.tray.onMouse(message); }
+    void click(QSystemTrayIcon::ActivationReason reason) { scripted.tray.onActivated(reason); }
 };
 
 bool exitAndWait(Form1& form)
@@ -49,7 +49,7 @@ TEST(AppIcon, IsDrawnAndSharedByWindowAndTray)
 
     Started s;
     EXPECT_EQ(rendered(s.form.windowIcon()), image);
-    EXPECT_EQ(modShellNotifyIcon::TrayNotifyData.hIcon.cacheKey(), s.form.windowIcon().cacheKey());
+    EXPECT_EQ(s.scripted.tray.icon.cacheKey(), s.form.windowIcon().cacheKey());
 }
 
 TEST(AppIcon, EverySizeShowsItsFileAsQtReadsIt)
@@ -79,7 +79,7 @@ TEST(TrayIcon, AddedEmptyThenGivenTheTagAndDeletedAtExit)
     ASSERT_TRUE(exitAndWait(s.form));
     EXPECT_EQ(s.scripted.tray.calls.last(), QStringLiteral("delete"));
     EXPECT_FALSE(s.scripted.tray.present);
-    EXPECT_FALSE(s.scripted.tray.onMouse) << "no callback may outlive the window";
+    EXPECT_FALSE(s.scripted.tray.onActivated) << "no callback may outlive the window";
 }
 
 TEST(TrayIcon, WithoutNotificationAreaTheProgramRunsSilently)
@@ -99,16 +99,20 @@ TEST(TrayIcon, WithoutNotificationAreaTheProgramRunsSilently)
 TEST(TrayIcon, TipIsCutAt128Characters)
 {
     EXPECT_EQ(modShellNotifyIcon::TrayTip(Tag), Tag);
-    EXPECT_EQ(modShellNotifyIcon::TrayTip(QString(200, QLatin1Char('x'))), QString(128, QLatin1Char('x')));
+    testsupport::ScriptedTrayIcon tray;
+    modShellNotifyIcon::AddTrayIcon(tray, AppIcon(), QString(200, QLatin1Char('x')));
+    EXPECT_EQ(tray.tip, QString(128, QLatin1Char('x')));
+    modShellNotifyIcon::ModifyTrayIcon(tray, AppIcon(), QString(129, QLatin1Char('y')));
+    EXPECT_EQ(tray.tip, QString(128, QLatin1Char('y')));
 }
 
-TEST(TrayIcon, LeftReleaseTogglesVisibilityKeepingPlaceAndSize)
+TEST(TrayIcon, LeftClickTogglesVisibilityKeepingPlaceAndSize)
 {
     Started s;
     const QRect before = s.form.geometry();
-    s.click(forms::WM_LBUTTONUP);
+    s.click(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(s.form.isVisible());
-    s.click(forms::WM_LBUTTONUP);
+    s.click(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(s.form.isVisible());
     EXPECT_EQ(s.form.geometry(), before);
     EXPECT_EQ(s.scripted.tray.calls.size(), 2) << "toggling must not touch the icon";
@@ -119,7 +123,7 @@ TEST(TrayIcon, LeftReleaseTogglesVisibilityKeepingPlaceAndSize)
 TEST(TrayIcon, AWindowHiddenByTheTrayComesBackWhenTheTrayGoes)
 {
     Started s;
-    s.click(forms::WM_LBUTTONUP);
+    s.click(QSystemTrayIcon::Trigger);
     ASSERT_FALSE(s.form.isVisible());
     QTest::qWait(1500);
     EXPECT_FALSE(s.form.isVisible()) << "the tray is still there to show it";
@@ -127,54 +131,32 @@ TEST(TrayIcon, AWindowHiddenByTheTrayComesBackWhenTheTrayGoes)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.form.isVisible(); }, 5000));
 }
 
-TEST(TrayIcon, OtherMessagesChangeNothing)
+TEST(TrayIcon, OtherClicksChangeNothing)
 {
     Started s;
-    for (int message : {forms::WM_MOUSEMOVE, forms::WM_LBUTTONDOWN, forms::WM_LBUTTONDBLCLK, forms::WM_RBUTTONDOWN,
-                        518, 519, forms::WM_MBUTTONUP, 0}) {
-        s.click(message);
-        EXPECT_TRUE(s.form.isVisible()) << message;
-        EXPECT_FALSE(s.ui.MENU_FILE->isVisible()) << message;
+    for (auto reason : {QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown}) {
+        s.click(reason);
+        EXPECT_TRUE(s.form.isVisible()) << reason;
+        EXPECT_FALSE(s.ui.MENU_FILE->isVisible()) << reason;
     }
 }
 
-TEST(TrayIcon, MouseMoveIsDecodedFromTwipsOnTheXAxisOnly)
-{
-    Started s;
-    const float left = forms::WM_LBUTTONUP;
-    s.form.txtLOG_MouseMove(0, 0, left, 0);
-    EXPECT_TRUE(s.form.isVisible()) << "x is in twips, not pixels";
-    s.form.txtLOG_MouseMove(0, 0, left * 15, 1);
-    EXPECT_TRUE(s.form.isVisible()) << "a non-zero y is no tray message";
-    s.form.txtLOG_MouseMove(0, 0, left * 15, 0);
-    EXPECT_FALSE(s.form.isVisible());
-}
-
-TEST(TrayIcon, QtActivationsBecomeTheReleasesTheyStandFor)
-{
-    using R = QSystemTrayIcon;
-    EXPECT_EQ(forms::TrayMouseMessages(R::Trigger), QList<int>{forms::WM_LBUTTONUP});
-    EXPECT_EQ(forms::TrayMouseMessages(R::DoubleClick), (QList<int>{forms::WM_LBUTTONDBLCLK, forms::WM_LBUTTONUP}));
-    EXPECT_EQ(forms::TrayMouseMessages(R::Context), QList<int>{forms::WM_RBUTTONUP});
-    EXPECT_EQ(forms::TrayMouseMessages(R::MiddleClick), QList<int>{forms::WM_MBUTTONUP});
-    EXPECT_TRUE(forms::TrayMouseMessages(R::Unknown).isEmpty());
-}
-
+// A double click reaches the program as a click followed by a double click: the window
+// toggles twice and stays as it was.
 TEST(TrayIcon, DoubleClickLeavesTheWindowAsItWas)
 {
     Started s;
-    for (int message : forms::TrayMouseMessages(QSystemTrayIcon::Trigger) +
-                           forms::TrayMouseMessages(QSystemTrayIcon::DoubleClick))
-        s.click(message);
+    s.click(QSystemTrayIcon::Trigger);
+    s.click(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(s.form.isVisible());
 }
 
-TEST(TrayIcon, RightReleasePopsUpTheFileMenuAtThePointer)
+TEST(TrayIcon, RightClickPopsUpTheFileMenuAtThePointer)
 {
     Started s;
     const QPoint pointer(300, 200);
     QCursor::setPos(pointer);
-    s.click(forms::WM_RBUTTONUP);
+    s.click(QSystemTrayIcon::Context);
     ASSERT_TRUE(s.ui.MENU_FILE->isVisible());
     EXPECT_EQ(s.ui.MENU_FILE->geometry().topLeft(), pointer);
     s.ui.MENU_FILE->close();
@@ -183,9 +165,9 @@ TEST(TrayIcon, RightReleasePopsUpTheFileMenuAtThePointer)
 TEST(TrayIcon, ExitFromThePopUpMenuWorksWhileTheWindowIsHidden)
 {
     Started s;
-    s.click(forms::WM_LBUTTONUP);
+    s.click(QSystemTrayIcon::Trigger);
     ASSERT_FALSE(s.form.isVisible());
-    s.click(forms::WM_RBUTTONUP);
+    s.click(QSystemTrayIcon::Context);
     QMenu* menu = s.ui.MENU_FILE;
     ASSERT_TRUE(menu->isVisible());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(s.ui.MENU_FILE_END).center());

@@ -27,14 +27,15 @@ int main(int argc, char** argv)
     // The size start-up gives a window without stored settings; the window stays hidden.
     form.setHeight(10800);
     form.setWidth(12700);
-    modStatusBar::CreateStatusBar(form, QString());
-    modStatusBar::SetStatusText(form, VersionTag());
-    QStatusBar* bar = modStatusBar::lngStatusBarHwnd;
+    modStatusBar::StatusBar& status = form.Status();
+    status.CreateStatusBar(QString());
+    status.SetStatusText(VersionTag());
+    QStatusBar* bar = status.Bar();
     // The right end holds the size grip, which a window that was never shown leaves out.
     const QRect half(0, 0, bar->width() / 2, bar->height());
     if (!bar->grab(half).save(QString::fromLocal8Bit(argv[1])))
         return 1;
-    modStatusBar::SetStatusText(form, QString());
+    status.SetStatusText(QString());
     if (!bar->grab(half).save(QString::fromLocal8Bit(argv[2])))
         return 1;
     const QRect place = half.translated(bar->pos());

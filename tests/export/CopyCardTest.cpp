@@ -41,17 +41,17 @@ TEST_F(CopyCard, TheStatusBarSaysSoForAWhile)
 {
     choosePages(1, 0);
     const QString copied = QStringLiteral("プレビューの画像をクリップボードにコピーしました。");
-    const QString tag = modStatusBar::StatusText();
+    const QString tag = form->Status().StatusText();
     ASSERT_FALSE(tag.isEmpty());
     form->MENU_FILE_COPY_Click();
-    EXPECT_EQ(modStatusBar::StatusText(), copied);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return modStatusBar::StatusText() != copied; }, 8000));
-    EXPECT_EQ(modStatusBar::StatusText(), tag);
+    EXPECT_EQ(form->Status().StatusText(), copied);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Status().StatusText() != copied; }, 8000));
+    EXPECT_EQ(form->Status().StatusText(), tag);
 
     // A refused copy says nothing there.
     choosePages(0, 0);
     form->MENU_FILE_COPY_Click();
-    EXPECT_EQ(modStatusBar::StatusText(), tag);
+    EXPECT_EQ(form->Status().StatusText(), tag);
 }
 
 TEST_F(CopyCard, RefusesWithTheSaveWarningsAndLeavesTheClipboardAlone)

@@ -62,6 +62,7 @@ struct Window {
     ScriptedPlatform scripted;
     Form1 form{scripted.platform, folder.exePath()};
     testsupport::Controls ui{form};
+    WinSock sockets;
     const auto& boxes() const { return scripted.messages.shown; }
 };
 
@@ -128,17 +129,16 @@ TEST(WinSock, StartAndCleanupOnThePosixLayerSucceedSilently)
     UsingLayer using_(posix);
     Window w;
     w.ui.WinSockText->Tag = QStringLiteral("busy");
-    lngSocket = 7;
 
-    EXPECT_TRUE(StartWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_TRUE(w.sockets.StartWinSock(*w.ui.WinSockText, w.scripted.messages));
     EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
-    EXPECT_EQ(lngSocket, -1);
+    EXPECT_EQ(w.sockets.Socket(), -1);
     EXPECT_TRUE(w.ui.WinSockText->isHidden());
 
     w.ui.WinSockText->Tag = QStringLiteral("busy");
-    EXPECT_TRUE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_TRUE(w.sockets.CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
     EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
-    EXPECT_EQ(lngSocket, -1);
+    EXPECT_EQ(w.sockets.Socket(), -1);
     EXPECT_TRUE(w.boxes().empty()) << "closing the handle -1 fails, but the clean-up after it succeeded";
 }
 
@@ -147,7 +147,7 @@ TEST(WinSock, CleanupWithoutStartReportsNotInitialised)
     PosixSocketLayer posix;
     UsingLayer using_(posix);
     Window w;
-    EXPECT_FALSE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_FALSE(w.sockets.CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, QStringLiteral("WSAStartup関数を呼び出していないか、失敗しています。"));
     EXPECT_EQ(w.boxes()[0].style, 48);
@@ -160,8 +160,8 @@ TEST(WinSock, FailedStartUpIsReportedByItsLastErrorAndTheRunGoesOn)
     layer.startupError = 10091;
     UsingLayer using_(layer);
     Window w;
-    EXPECT_FALSE(StartWinSock(*w.ui.WinSockText, w.scripted.messages));
-    EXPECT_EQ(lngSocket, -1);
+    EXPECT_FALSE(w.sockets.StartWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_EQ(w.sockets.Socket(), -1);
     EXPECT_EQ(w.ui.WinSockText->Tag, QStringLiteral("0"));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, QStringLiteral("ネットワークサブシステムに通信するための準備ができていない。"));
@@ -188,9 +188,9 @@ TEST(WinSock, CleanupClosesTheHeldHandleThenCleansUp)
     ScriptedLayer layer;
     UsingLayer using_(layer);
     Window w;
-    StartWinSock(*w.ui.WinSockText, w.scripted.messages);
+    w.sockets.StartWinSock(*w.ui.WinSockText, w.scripted.messages);
     layer.cleanupError = 10093;
-    EXPECT_FALSE(CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
+    EXPECT_FALSE(w.sockets.CleanupWinSock(*w.ui.WinSockText, w.scripted.messages));
     EXPECT_EQ(layer.calls, (QStringList{"WSAStartup(257)", "shutdown(-1,2)", "closesocket(-1)", "WSACleanup"}));
     ASSERT_EQ(w.boxes().size(), 1u);
     EXPECT_EQ(w.boxes()[0].prompt, WinSockErrorText(10093));

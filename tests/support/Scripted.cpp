@@ -44,21 +44,23 @@ bool ScriptedDocumentOpener::OpenDocument(const QUrl& url, std::function<void()>
     return accept;
 }
 
-bool ScriptedTrayIcon::Add(const QIcon&, const QString& newTip)
+bool ScriptedTrayIcon::Add(const QIcon& newIcon, const QString& newTip)
 {
     calls << QStringLiteral("add:") + newTip;
     if (!available)
         return false;
     present = true;
+    icon = newIcon;
     tip = newTip;
     return true;
 }
 
-bool ScriptedTrayIcon::Modify(const QIcon&, const QString& newTip)
+bool ScriptedTrayIcon::Modify(const QIcon& newIcon, const QString& newTip)
 {
     calls << QStringLiteral("modify:") + newTip;
     if (!present)
         return false;
+    icon = newIcon;
     tip = newTip;
     return true;
 }

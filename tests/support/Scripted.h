@@ -63,6 +63,7 @@ public:
     bool available = true;
     QStringList calls;  // "add:<tip>", "modify:<tip>", "delete"
     bool present = false;
+    QIcon icon;
     QString tip;
 };
 

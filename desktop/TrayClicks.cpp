@@ -1,6 +1,4 @@
 #include "app/Form1.h"
-#include "forms/Desktop.h"
-#include "forms/Twips.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -30,18 +28,16 @@ void Form1::showAgainWithoutTray()
     check->start(TrayCheckInterval);
 }
 
-// The tray reports its mouse messages here, as a move over txtLOG whose x is the message
-// number in twips and whose y is 0.
-void Form1::txtLOG_MouseMove(int, int, float x, float y)
+// A left click on the icon hides a shown window and shows a hidden one; a double click
+// toggles once more, as its second click. A right click pops up the File menu at the
+// pointer, whose commands work while the window is hidden too. Nothing else does anything.
+void Form1::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (y != 0)
-        return;
-    const float message = x / forms::TwipsPerPixel;
-    if (message == forms::WM_LBUTTONUP) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
         setVisible(!isVisible());
         if (!isVisible())
             showAgainWithoutTray();
-    } else if (message == forms::WM_RBUTTONUP) {
+    } else if (reason == QSystemTrayIcon::Context) {
         MENU_FILE->popup(QCursor::pos());
     }
 }
