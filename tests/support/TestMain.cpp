@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     QTemporaryDir userDir;
     qputenv("XDG_CONFIG_HOME", (userDir.path() + "/config").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (userDir.path() + "/cache").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (userDir.path() + "/state").toLocal8Bit());
     QApplication app(argc, argv);
     forms::UseJapaneseInterface(app);
     app.setQuitOnLastWindowClosed(false);
