@@ -258,3 +258,54 @@ e2e_check() {
   local what=$1; shift
   "$@" || e2e_fail "$what"
 }
+
+# A FUSE volume whose daemon the test can stop, as a network share that stops answering:
+# bindfs shows folder $1 at $2, in a mount namespace of the test's own (its holder process is
+# E2E_NS_HOLDER; e2e_in_ns runs a command there), so nothing outside meets the stopped volume.
+# Skips the test (77) where FUSE or namespaces are missing. Whatever happens, the daemon runs
+# again and the volume is unmounted at the end, or the test fails.
+e2e_stoppable_volume() {
+  if ! command -v bindfs >/dev/null || [ ! -e /dev/fuse ]; then
+    e2e_log "SKIP: no FUSE here"
+    exit 77
+  fi
+  if ! unshare -m --propagation private true 2>/dev/null; then
+    e2e_log "SKIP: no mount namespace can be made here"
+    exit 77
+  fi
+  E2E_VOLUME=$2
+  unshare -m --propagation private sleep 600 &
+  E2E_NS_HOLDER=$!
+  e2e_track "$E2E_NS_HOLDER"
+  e2e_until e2e_own_namespace || e2e_fail "no mount namespace was made"
+  mkdir -p "$1" "$E2E_VOLUME"
+  # nsenter runs bindfs in its own process, so that $! is the daemon.
+  nsenter -t "$E2E_NS_HOLDER" -m bindfs -f "$1" "$E2E_VOLUME" >>"$E2E_TMP/bindfs.log" 2>&1 &
+  E2E_FUSE_DAEMON=$!
+  trap 'e2e_release_volume; e2e_cleanup' EXIT
+  e2e_until e2e_mounted "$E2E_VOLUME" || e2e_fail "bindfs did not mount the volume"
+}
+e2e_own_namespace() { [ "$(readlink "/proc/$E2E_NS_HOLDER/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ]; }
+e2e_in_ns() { nsenter -t "$E2E_NS_HOLDER" -m "$@"; }
+e2e_mounted() { e2e_in_ns grep -q " $1 " /proc/self/mountinfo; }
+
+# Stops the volume's daemon: calls on the volume then wait in the kernel.
+e2e_stop_volume() {
+  kill -STOP "$E2E_FUSE_DAEMON"
+  [ "$(ps -o stat= -p "$E2E_FUSE_DAEMON" | cut -c1)" = T ] || e2e_fail "the FUSE daemon did not stop"
+}
+
+e2e_release_volume() {
+  local status=$?
+  kill -CONT "$E2E_FUSE_DAEMON" 2>/dev/null || true
+  if e2e_mounted "$E2E_VOLUME"; then
+    e2e_in_ns fusermount -u "$E2E_VOLUME" 2>/dev/null || e2e_in_ns umount -l "$E2E_VOLUME" || true
+  fi
+  if e2e_mounted "$E2E_VOLUME"; then
+    e2e_log "FAIL: the FUSE volume could not be unmounted"
+    status=1
+  fi
+  e2e_wait_exit "$E2E_FUSE_DAEMON" 5 ||
+    { kill -KILL "$E2E_FUSE_DAEMON" 2>/dev/null; e2e_log "FAIL: bindfs did not end"; status=1; }
+  return $status
+}

@@ -5,50 +5,13 @@
 # in a mount namespace of their own; the test is skipped where FUSE or namespaces are missing.
 source "$(dirname "$0")/lib.sh"
 
-if ! command -v bindfs >/dev/null || [ ! -e /dev/fuse ]; then
-  e2e_log "SKIP: no FUSE here"
-  exit 77
-fi
-if ! unshare -m --propagation private true 2>/dev/null; then
-  e2e_log "SKIP: no mount namespace can be made here"
-  exit 77
-fi
-
 tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
-
-unshare -m --propagation private sleep 600 &
-holder=$!
-e2e_track "$holder"
-own_namespace() { [ "$(readlink "/proc/$holder/ns/mnt")" != "$(readlink /proc/self/ns/mnt)" ]; }
-e2e_until own_namespace || e2e_fail "no mount namespace was made"
-in_ns() { nsenter -t "$holder" -m "$@"; }
 
 backing=$E2E_TMP/backing
 volume=$E2E_TMP/volume
-mkdir -p "$volume" "$backing/inside"
-# nsenter runs the program in its own process, so that $! is the program.
-nsenter -t "$holder" -m bindfs -f "$backing" "$volume" >>"$E2E_TMP/bindfs.log" 2>&1 &
-daemon=$!
-mounted() { in_ns grep -q " $1 " /proc/self/mountinfo; }
-
-# Whatever happens: the daemon runs again, and the volume is unmounted, or the test fails.
-release_volume() {
-  local status=$?
-  kill -CONT "$daemon" 2>/dev/null || true
-  if mounted "$volume"; then
-    in_ns fusermount -u "$volume" 2>/dev/null || in_ns umount -l "$volume" || true
-  fi
-  if mounted "$volume"; then
-    e2e_log "FAIL: the FUSE volume could not be unmounted"
-    status=1
-  fi
-  e2e_wait_exit "$daemon" 5 || { kill -KILL "$daemon" 2>/dev/null; e2e_log "FAIL: bindfs did not end"; status=1; }
-  return $status
-}
-trap 'release_volume; e2e_cleanup' EXIT
-e2e_until mounted "$volume" || e2e_fail "bindfs did not mount the volume"
-kill -STOP "$daemon"
-[ "$(ps -o stat= -p "$daemon" | cut -c1)" = T ] || e2e_fail "the FUSE daemon did not stop"
+mkdir -p "$backing/inside"
+e2e_stoppable_volume "$backing" "$volume"
+e2e_stop_volume
 
 e2e_start_x
 # A session bus of the test's own, through which the accessibility bus starts.
@@ -83,7 +46,7 @@ type_stopped_folder_then_end() {
   e2e_settings_for_cards "$app" "$cards" 1 1
   # LeakSanitizer (in the sanitizer build) cannot stop a thread that waits on the volume.
   ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    nsenter -t "$holder" -m "$app/Mosaiko" >>"$E2E_TMP/program-dialogs.log" 2>&1 &
+    nsenter -t "$E2E_NS_HOLDER" -m "$app/Mosaiko" >>"$E2E_TMP/program-dialogs.log" 2>&1 &
   E2E_APP_PID=$!
   e2e_track "$E2E_APP_PID"
   main=$(e2e_main_window)
