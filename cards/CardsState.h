@@ -4,6 +4,7 @@
 #include "core/Composer.h"
 
 #include <QSize>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,8 @@ struct CardsState {
         std::array<QSize, 2> sizes{};
         friend bool operator==(const Drawn&, const Drawn&) = default;
     };
+    // The status marks the frames of the folder, the pages and the QR image show.
+    std::array<QString, 3> marks;
     std::optional<Drawn> drawnPages;
     std::optional<Drawn> drawnQr;
     // The folder field's text as the source mode changes.

@@ -3,12 +3,12 @@
 #include "common/Constants.h"
 #include "common/VolumeCalls.h"
 #include "core/CardModel.h"
-#include "forms/DriveListBox.h"
+#include "core/Session.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <utility>
 
 namespace {
 
@@ -36,8 +36,9 @@ QString NearestExisting(QString path)
 
 }
 
-LiveCards::LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineEdit& folder, QObject* parent)
-    : QObject(parent), m_model(model), m_drives(drives), m_folder(folder),
+LiveCards::LiveCards(core::CardModel& model, const core::Session& session, std::function<void()> readDrives,
+                     QObject* parent)
+    : QObject(parent), m_model(model), m_session(session), m_readDrives(std::move(readDrives)),
       m_mountTable(QStringLiteral("/proc/self/mountinfo"))
 {
     m_quiet.setSingleShot(true);
@@ -45,7 +46,7 @@ LiveCards::LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineE
     connect(&m_quiet, &QTimer::timeout, this, &LiveCards::refreshWhenFree);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LiveCards::pathChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveCards::pathChanged);
-    connect(&m_folder, &QLineEdit::textChanged, this, &LiveCards::watchFolder);
+    connect(&m_session, &core::Session::sourcesChanged, this, &LiveCards::watchFolder);
     // A volume that answers again may hold the folder, and may be new to the drive list.
     connect(&VolumeCalls::Answers(), &VolumeCalls::Notifier::answered, this, &LiveCards::VolumesChanged);
     connect(&m_model, &core::CardModel::Arrived, this, &LiveCards::arrived);
@@ -119,7 +120,7 @@ Watch FindWatch(const QString& folder)
 // up, which would wait on that volume; its answering again brings the next refresh.
 void LiveCards::watchFolder()
 {
-    armWatches(CardFolder(m_folder.text()));
+    armWatches(CardFolder(m_session.Folder()));
 }
 
 void LiveCards::armWatches(const QString& folder)
@@ -160,12 +161,9 @@ void LiveCards::refreshWhenFree()
     const bool volumes = std::exchange(m_volumesChanged, false);
     bool refreshed = true;
     if (volumes) {
-        {
-            const QSignalBlocker quiet(&m_drives);
-            m_drives.Refresh();
-        }
+        m_readDrives();
         emit DrivesRefreshed();
-    } else if (m_model.Refresh(m_folder.text(), core::CardModel::Wait::AtMostDeadline)) {
+    } else if (m_model.Refresh(m_session.Folder(), core::CardModel::Wait::AtMostDeadline)) {
         emit CardsChanged();
     } else {
         refreshed = false;

@@ -5,14 +5,12 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
-class QLineEdit;
 namespace core {
 class CardModel;
-}
-namespace forms {
-class DriveListBox;
+class Session;
 }
 
 // Keeps the card model and the drive list in step with the card files and the mounted
@@ -25,9 +23,9 @@ class DriveListBox;
 class LiveCards : public QObject {
     Q_OBJECT
 public:
-    // Follows the folder that the folder field names for the model; the drive list is read
-    // again when volumes come or go.
-    LiveCards(core::CardModel& model, forms::DriveListBox& drives, QLineEdit& folder, QObject* parent);
+    // Follows the folder that the session names for the model; readDrives reads the drive
+    // list again when volumes come or go.
+    LiveCards(core::CardModel& model, const core::Session& session, std::function<void()> readDrives, QObject* parent);
 
     // The mounted volumes changed.
     void VolumesChanged();
@@ -55,8 +53,8 @@ private:
     void refreshWhenFree();
 
     core::CardModel& m_model;
-    forms::DriveListBox& m_drives;
-    QLineEdit& m_folder;
+    const core::Session& m_session;
+    std::function<void()> m_readDrives;
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
     QFile m_mountTable;

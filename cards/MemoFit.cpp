@@ -2,15 +2,12 @@
 
 #include "cards/CardRules.h"
 #include "core/CardStyle.h"
-#include "desktop/StatusBar.h"
-#include "forms/CheckBox.h"
-#include "forms/PictureBox.h"
-#include "forms/TextBox.h"
+#include "core/Session.h"
 #include "forms/Twips.h"
 
 #include <QFontMetrics>
 #include <QHash>
-#include <QMainWindow>
+#include <utility>
 
 namespace MemoFit {
 
@@ -59,26 +56,25 @@ namespace {
 const QString OverflowNote = QStringLiteral("メモの一部が画像に収まっていません(はみ出した部分は保存されません)");
 }
 
-MemoFitNote::MemoFitNote(QMainWindow& window, modStatusBar::StatusBar& statusBar, forms::MultiLineTextBox& memo,
-                         std::array<forms::CheckBox*, 2> pages, const forms::PictureBox& preview,
-                         core::LastShapedLine& shaper, QString versionTag)
-    : QObject(&window), m_statusBar(statusBar), m_memo(memo), m_pages(pages), m_preview(preview), m_shaper(shaper),
+MemoFitNote::MemoFitNote(QObject* parent, const core::Session& session, core::CardComposition& card,
+                         std::function<void(const QString&)> showStatus, QString versionTag)
+    : QObject(parent), m_session(session), m_card(card), m_showStatus(std::move(showStatus)),
       m_versionTag(std::move(versionTag))
 {
-    // Connected after the window's own handlers, so the preview is already rebuilt.
-    connect(&memo, &forms::MultiLineTextBox::Change, this, &MemoFitNote::Update);
-    for (forms::CheckBox* page : pages)
-        connect(page, &forms::CheckBox::Click, this, &MemoFitNote::Update);
+    // The session announces changes to everything else before this, so the card is already
+    // composed anew.
+    connect(&session, &core::Session::changed, this, &MemoFitNote::Update);
     Update();
 }
 
 bool MemoFitNote::fits() const
 {
-    const auto top = MemoFit::Top(m_pages[0]->Value(), m_pages[1]->Value());
+    const core::PageChoice pages = m_session.Pages();
+    const auto top = MemoFit::Top(pages.page1, pages.page2);
     if (!top)
         return true;
-    return MemoFit::LinesFit(CardRules::MemoLines(m_memo.Text()), m_shaper, MemoFit::Left(MemoFit::QrPictureWidth),
-                             *top, m_preview.Image().size());
+    return MemoFit::LinesFit(CardRules::MemoLines(m_session.Memo()), m_card.LastShaped(),
+                             MemoFit::Left(MemoFit::QrPictureWidth), *top, m_card.Card().Image().size());
 }
 
 void MemoFitNote::Update()
@@ -87,5 +83,5 @@ void MemoFitNote::Update()
     if (shown == m_shown)
         return;
     m_shown = shown;
-    m_statusBar.SetStatusText(shown ? OverflowNote : m_versionTag);
+    m_showStatus(shown ? OverflowNote : m_versionTag);
 }

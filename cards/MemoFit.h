@@ -4,17 +4,11 @@
 #include <QObject>
 #include <QSize>
 #include <QStringList>
-#include <array>
+#include <functional>
 #include <optional>
 
-class QMainWindow;
-namespace modStatusBar {
-class StatusBar;
-}
-namespace forms {
-class CheckBox;
-class MultiLineTextBox;
-class PictureBox;
+namespace core {
+class Session;
 }
 
 // Where the memo sits in the composed picture, and whether it fits there.
@@ -43,22 +37,19 @@ bool LinesFit(const QStringList& lines, core::LastShapedLine& shaper, double lef
 // picture, where it would be cut off without a word; the version tag comes back once it fits.
 class MemoFitNote : public QObject {
 public:
-    // The memo box and the page boxes are followed; the note goes into the window's status
-    // bar, and versionTag comes back there once the memo fits the preview. The lines are
-    // measured in the shapes the card was printed from (shaper).
-    MemoFitNote(QMainWindow& window, modStatusBar::StatusBar& statusBar, forms::MultiLineTextBox& memo,
-                std::array<forms::CheckBox*, 2> pages, const forms::PictureBox& preview, core::LastShapedLine& shaper,
-                QString versionTag);
+    // The session's memo and page choice are followed and measured against the card composed
+    // from them, in the shapes the card was printed from; the note is shown through
+    // showStatus, and versionTag comes back there once the memo fits.
+    MemoFitNote(QObject* parent, const core::Session& session, core::CardComposition& card,
+                std::function<void(const QString&)> showStatus, QString versionTag);
     void Update();
 
 private:
     bool fits() const;
 
-    modStatusBar::StatusBar& m_statusBar;
-    forms::MultiLineTextBox& m_memo;
-    std::array<forms::CheckBox*, 2> m_pages;
-    const forms::PictureBox& m_preview;
-    core::LastShapedLine& m_shaper;
+    const core::Session& m_session;
+    core::CardComposition& m_card;
+    const std::function<void(const QString&)> m_showStatus;
     const QString m_versionTag;
     bool m_shown = false;
 };

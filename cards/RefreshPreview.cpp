@@ -8,24 +8,20 @@
 #include "forms/Twips.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
 using core::CardModel;
 
-// Writes the mark into the frame's caption; true when the caption changed.
-bool SetStatusMark(QGroupBox* frame, const QString& mark)
+// Writes the mark into the frame's caption; true when it is another mark than the one shown
+// (shown), whatever the caption says now.
+bool SetStatusMark(QGroupBox* frame, QString& shown, const QString& mark)
 {
     const QString caption = CardRules::MarkedCaption(frame->title(), mark);
-    if (caption == frame->title())
-        return false;
-    frame->setTitle(caption);
-    return true;
-}
-
-bool SetStatusMark(QGroupBox* frame, core::SourceState state)
-{
-    return SetStatusMark(frame, CardRules::StatusMark(state));
+    if (caption != frame->title())
+        frame->setTitle(caption);
+    return std::exchange(shown, mark) != mark;
 }
 
 // Loads the picture through imgBMP sized to width x height twips, as every drawing does.
@@ -67,22 +63,30 @@ double FrameHeight(const QGroupBox* frame)
 
 }
 
-void Form1::resolveSourceFolder()
+bool Form1::resolveSourceFolder()
 {
-    const bool driveMode = chk3DSSD->Value() == 1;
-    driveSD->setEnabled(driveMode);
-    txtSDPATH->setEnabled(!driveMode);
-    cmdSDPATH->setEnabled(!driveMode);
     const QString folder = cards.sourceFolder.resolve(
-        driveMode, txtSDPATH->text(), CardRules::DriveFolder(driveSD->MountPoint(driveSD->ListIndex())));
-    if (txtSDPATH->text() != folder)
-        txtSDPATH->setText(folder);
+        session.FromDrive(), session.Folder(), CardRules::DriveFolder(driveSD->MountPoint(session.DriveIndex())));
+    if (folder == session.Folder())
+        return false;
+    session.setFolder(folder);
+    return true;
+}
+
+QString Form1::cardMark(int frame) const
+{
+    const CardModel& model = cards.model;
+    switch (frame) {
+    case 0: return CardRules::StatusMark(model.Folder());
+    case 1: return CardRules::StatusMark(model.Pages());
+    default: return CardRules::StatusMark(model.State(CardModel::Qr));
+    }
 }
 
 void Form1::refreshPageThumbnails()
 {
     const CardModel& model = cards.model;
-    const bool foundAgain = SetStatusMark(frameIndex[1], model.Pages());
+    const bool foundAgain = SetStatusMark(frameIndex[1], cards.marks[1], cardMark(1));
     if (!model.BothPagesPresent()) {
         picBMP[0]->Cls();
         picBMP[1]->Cls();
@@ -101,7 +105,7 @@ void Form1::refreshPageThumbnails()
 void Form1::refreshQrThumbnail()
 {
     const CardModel& model = cards.model;
-    const bool foundAgain = SetStatusMark(frameIndex[2], model.State(CardModel::Qr));
+    const bool foundAgain = SetStatusMark(frameIndex[2], cards.marks[2], cardMark(2));
     if (!model.Present(CardModel::Qr)) {
         picBMP[2]->Cls();
         cards.drawnQr.reset();
@@ -116,7 +120,7 @@ void Form1::refreshQrThumbnail()
 
 core::PageChoice Form1::pageChoice() const
 {
-    return {chkBMPUse[0]->Value(), chkBMPUse[1]->Value()};
+    return session.Pages();
 }
 
 // The card composed from the model's pictures, the page choice and the memo, shown in the
@@ -127,7 +131,7 @@ void Form1::composePreview()
     const core::PageChoice choice = pageChoice();
     core::CardComposition& card = cards.card;
     card.Card().setHeight(picPreview->ScaleHeight());
-    const bool drawn = card.Compose(cards.model.Pictures(), choice, txtQRText->Text());
+    const bool drawn = card.Compose(cards.model.Pictures(), choice, session.Memo());
     picPreview->Show(card.Card());
     if (!drawn)
         return;
@@ -140,16 +144,15 @@ void Form1::RefreshPreview()
 {
     // The folder follows the source choice at once, also in a batch: what start-up writes
     // to the settings file before its refresh names the folder the choice points at.
-    resolveSourceFolder();
-    if (refreshBatch.defer())
+    if (resolveSourceFolder() || refreshBatch.defer())
         return;
-    cards.model.Refresh(txtSDPATH->text(), CardModel::Wait::AtMostDeadline);
+    cards.model.Refresh(session.Folder(), CardModel::Wait::AtMostDeadline);
     ShowCards();
 }
 
 void Form1::ShowCards()
 {
-    SetStatusMark(frameIndex[0], cards.model.Folder());
+    SetStatusMark(frameIndex[0], cards.marks[0], cardMark(0));
     refreshPageThumbnails();
     refreshQrThumbnail();
     composePreview();
@@ -172,27 +175,47 @@ void Form1::SelectInitialDrive()
 {
     const QFileInfo app(QFileInfo(exePath).absolutePath());
     const QString appFolder = app.canonicalFilePath().isEmpty() ? app.absoluteFilePath() : app.canonicalFilePath();
-    const int index = CardRules::InitialDriveIndex(MountPoints(*driveSD), appFolder, VolumeCalls::PathExists);
-    const QSignalBlocker quiet(driveSD);
-    driveSD->setListIndex(index);
+    session.setDriveIndex(CardRules::InitialDriveIndex(MountPoints(*driveSD), appFolder, VolumeCalls::PathExists));
 }
 
-// Quiet: the refresh that ends start-up reads the card from the chosen volume.
+// Start-up and a change of volumes hold their refresh until the drive is chosen.
 void Form1::SelectCardDrive()
 {
-    if (chk3DSSD->Value() != 1)
+    if (!session.FromDrive())
         return;
+    session.setDriveIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), session.DriveIndex(), VolumeCalls::PathExists));
+}
+
+void Form1::readDrives()
+{
     const QSignalBlocker quiet(driveSD);
-    driveSD->setListIndex(CardRules::CardDriveIndex(MountPoints(*driveSD), driveSD->ListIndex(), VolumeCalls::PathExists));
+    driveSD->Refresh();
+}
+
+// The list keeps the volume chosen when it reads the volumes again, at whatever entry it
+// now has.
+void Form1::followDriveList()
+{
+    session.setDriveIndex(driveSD->ListIndex());
 }
 
 void Form1::driveSD_Change()
 {
-    RefreshPreview();
+    session.setDriveIndex(driveSD->ListIndex());
 }
 
 void Form1::chk3DSSD_Click()
 {
+    session.setSourceMode(chk3DSSD->Value());
+}
+
+void Form1::useFolder(const QString& folder)
+{
+    if (session.Folder() != folder) {
+        session.setFolder(folder);
+        return;
+    }
+    showSession();
     RefreshPreview();
 }
 
@@ -200,14 +223,13 @@ void Form1::cmdSDPATH_Click()
 {
     QString& start = dlgPaths.strFolderDlg;
     if (start.isEmpty())
-        start = !txtSDPATH->text().isEmpty() && VolumeCalls::PathExists(txtSDPATH->text()) ? txtSDPATH->text() : appPaths.saveFolder;
+        start = !session.Folder().isEmpty() && VolumeCalls::PathExists(session.Folder()) ? session.Folder() : appPaths.saveFolder;
     const QString path = CardRules::SourceFolder(
         modFolderDlg::BrowseForFolder(platform.folderDialog, this, modFolderDlg::FolderPrompt(), dlgPaths));
     if (path.isEmpty())
         return;
     start = path;
-    txtSDPATH->setText(path);
-    RefreshPreview();
+    useFolder(path);
 }
 
 // A folder typed into the path field counts once the user presses Enter or leaves the field
@@ -222,22 +244,30 @@ void Form1::txtSDPATH_EditingFinished()
         return;
     if (VolumeCalls::PathExists(path))
         dlgPaths.strFolderDlg = path;
-    txtSDPATH->setText(path);
-    RefreshPreview();
+    useFolder(path);
 }
 
-void Form1::chkBMPUse_Click(int)
+void Form1::chkBMPUse_Click(int index)
 {
-    RefreshPreview();
+    const int value = chkBMPUse[index]->Value();
+    if (index == 0)
+        session.setPage1(value);
+    else
+        session.setPage2(value);
+}
+
+void Form1::txtQRText_Change()
+{
+    session.setMemo(txtQRText->Text());
 }
 
 // Only the memo's band of the card is drawn again, from the pictures the model holds: a key
 // reads no card file.
-void Form1::txtQRText_Change()
+void Form1::showMemo()
 {
     if (refreshBatch.defer())
         return;
-    const QRect band = cards.card.SetMemo(txtQRText->Text());
+    const QRect band = cards.card.SetMemo(session.Memo());
     if (!band.isEmpty())
         picPreview->ShowChanged(band);
     emit PreviewRefreshed();

@@ -178,7 +178,7 @@ void ReadWindowChoices(core::Session& session)
     QFile file(settingsPath);
     // A file too large to be one the window wrote is one the window does not read either.
     if (QFileInfo(settingsPath).isFile() && file.open(QIODevice::ReadOnly) && file.size() <= settings::MaxFileBytes) {
-        settings::Target target{session, int(mounts.size()), {}, {}};
+        settings::Target target{session, int(mounts.size()), {}, {}, {}};
         settings::LineReader reader(file);
         const settings::Reading reading = settings::Read(reader, target);
         if (reading.stoppedAt)

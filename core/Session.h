@@ -8,8 +8,9 @@
 namespace core {
 
 // The user's choices, beside the card model's files: where the card files come from, which
-// pages go into the card and the memo. The settings file is read into it and written from
-// it, by the window and by the command line alike.
+// pages go into the card and the memo. The window writes what the user does into it and
+// draws its controls from it; the settings file is read into it and written from it, by the
+// window and by the command line alike.
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -33,14 +34,25 @@ public:
     void setFolder(const QString& folder);
     void setPage1(int value);
     void setPage2(int value);
+    void setPages(PageChoice pages);
     void setMemo(const QString& memo);
+    // Every choice of the other session at once: a reading is taken as one change, whatever
+    // order its lines came in.
+    void setChoices(const Session& other);
 
 signals:
+    // The source or the page choice changed: what the card is composed from.
+    void sourcesChanged();
+    // The memo changed.
+    void memoChanged();
+    // Any choice changed; raised after the two above, so that what they rebuild is there.
     void changed();
 
 private:
     template <typename T>
-    void update(T& field, const T& value);
+    static bool assign(T& field, const T& value);
+    bool assignPages(PageChoice pages);
+    void announce(bool sources, bool memo);
 
     int m_sourceMode = 1;
     int m_driveIndex = 0;

@@ -30,12 +30,12 @@ settings::Snapshot Form1::settingsSnapshot() const
     s.normalHeight = lngNormalHeight;
     s.windowState = WindowState();
     s.logSave = intLogSave;
-    s.driveSd = driveSD->ListIndex();
-    s.sd3ds = chk3DSSD->Value();
-    s.sdPath = txtSDPATH->text();
-    s.bmpUse1 = chkBMPUse[0]->Value();
-    s.bmpUse2 = chkBMPUse[1]->Value();
-    s.qrText = txtQRText->Text();
+    s.driveSd = session.DriveIndex();
+    s.sd3ds = session.SourceMode();
+    s.sdPath = session.Folder();
+    s.bmpUse1 = session.Pages().page1;
+    s.bmpUse2 = session.Pages().page2;
+    s.qrText = session.Memo();
     return s;
 }
 
@@ -56,19 +56,13 @@ void Form1::takeNormalBounds()
     lngNormalHeight = WholeTwips(Height());
 }
 
-void Form1::collectSession()
-{
-    session.setSourceMode(chk3DSSD->Value());
-    session.setDriveIndex(driveSD->ListIndex());
-    session.setFolder(txtSDPATH->text());
-    session.setPage1(chkBMPUse[0]->Value());
-    session.setPage2(chkBMPUse[1]->Value());
-    session.setMemo(txtQRText->Text());
-}
-
-// Only a value that differs is assigned: an assignment raises the control's change handling.
+// Only a value that differs is assigned: an assignment raises the control's change handling,
+// which writes the same value back and so changes nothing.
 void Form1::showSession()
 {
+    driveSD->setEnabled(session.FromDrive());
+    txtSDPATH->setEnabled(!session.FromDrive());
+    cmdSDPATH->setEnabled(!session.FromDrive());
     if (driveSD->ListIndex() != session.DriveIndex())
         driveSD->setListIndex(session.DriveIndex());
     if (chk3DSSD->Value() != session.SourceMode())
@@ -81,9 +75,6 @@ void Form1::showSession()
         chkBMPUse[1]->setValue(session.Pages().page2);
     if (txtQRText->Text() != session.Memo())
         txtQRText->setText(session.Memo());
-    // The folder follows the source choice even where the choice ends as it began: a file
-    // that switches to the folder and back still names the drive's folder.
-    resolveSourceFolder();
 }
 
 void Form1::applyWindowSetting(Key key, double value)
@@ -154,8 +145,10 @@ bool Form1::LoadSettings()
     {
         // The controls that the lines change refresh the preview once, at the end.
         const RefreshBatch::Scope batch(refreshBatch, [this] { RefreshPreview(); });
-        collectSession();
-        settings::Target target{session, driveSD->ListCount(), [this](Key key, double value) { applyWindowSetting(key, value); },
+        // Read as one change: the folder of a line is taken in the source its file ends with.
+        core::Session read;
+        read.setChoices(session);
+        settings::Target target{read, driveSD->ListCount(), [this](Key key, double value) { applyWindowSetting(key, value); },
                                 [this](const QString& text) { platform.messages.MsgBox(text, forms::vbOKOnly, ProgramTitle()); },
                                 [this] { takeNormalBounds(); }};
         settings::LineReader reader(file);
@@ -163,7 +156,7 @@ bool Form1::LoadSettings()
         if (reading.stoppedAt)
             LogRefusedLine(path, reading.stoppedAt, reading.refused);
         settings.kept = reading.kept;
-        showSession();
+        session.setChoices(read);
         applied = reading.stoppedAt == 0;
     }
     settings.afterReading = settings::ValuesToWrite(settingsSnapshot());

@@ -84,7 +84,7 @@ TEST(Captions, EveryCaptionFitsItsControlInTheInterfaceFont)
     notStarted.hide();
     ui.chk3DSSD->setValue(0);
     for (const TempFolder* source : {&cards, &empty}) {
-        ui.txtSDPATH->setText(source->path() + QLatin1Char('/'));
+        f.Choices().setFolder(source->path() + QLatin1Char('/'));
         f.RefreshPreview();
         expectCaptionsFit(ui);
     }

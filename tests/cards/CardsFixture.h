@@ -27,7 +27,7 @@ protected:
 
     void useFolder(const testsupport::TempFolder& folder)
     {
-        ui.txtSDPATH->setText(folderText(folder));
+        form->Choices().setFolder(folderText(folder));
         form->RefreshPreview();
     }
 
@@ -42,15 +42,10 @@ protected:
     static QImage page2(int seed = 0) { return testsupport::PatternImage(400, 240, 2 + seed); }
     static QImage qr(int seed = 0) { return testsupport::PatternImage(267, 267, 3 + seed); }
 
-    // The two page boxes, set without a refresh of their own; then one refresh.
+    // Both pages chosen as one change; then the card looked at again.
     void choosePages(int p1, int p2)
     {
-        {
-            const QSignalBlocker quiet0(ui.chkBMPUse[0]);
-            const QSignalBlocker quiet1(ui.chkBMPUse[1]);
-            ui.chkBMPUse[0]->setValue(p1);
-            ui.chkBMPUse[1]->setValue(p2);
-        }
+        form->Choices().setPages({p1, p2});
         form->RefreshPreview();
     }
 

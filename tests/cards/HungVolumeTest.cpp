@@ -24,7 +24,7 @@ protected:
         testsupport::SaveBmp(page1(), mount->backing() + QLatin1Char('/') + Constants::CardPage1File);
         testsupport::SaveBmp(page2(), mount->backing() + QLatin1Char('/') + Constants::CardPage2File);
         testsupport::SaveBmp(qr(), mount->backing() + QLatin1Char('/') + Constants::CardQrFile);
-        ui.txtSDPATH->setText(mount->point() + QLatin1Char('/'));
+        form->Choices().setFolder(mount->point() + QLatin1Char('/'));
         form->RefreshPreview();
         ASSERT_EQ(mark(1), Constants::MarkPresent);
         live = form->findChild<LiveCards*>();

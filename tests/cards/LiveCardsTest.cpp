@@ -56,7 +56,7 @@ TEST_F(LiveCardsTest, CardFilesFollowWithoutAClick)
 TEST_F(LiveCardsTest, AFolderThatIsNotThereYetIsNoticedWhenItComes)
 {
     const QString deep = empty.path() + QStringLiteral("/private/Nintendo 3DS/app/ASJJ");
-    ui.txtSDPATH->setText(deep + QLatin1Char('/'));
+    form->Choices().setFolder(deep + QLatin1Char('/'));
     form->RefreshPreview();
     ASSERT_EQ(mark(0), Constants::MarkMissing);
 

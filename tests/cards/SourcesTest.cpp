@@ -250,12 +250,12 @@ TEST_F(CardsTest, ASameSizeRewriteWithItsTimeRestoredShowsEverywhere)
 
 TEST_F(CardsTest, MissingFolderMarksEverythingMissing)
 {
-    ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    form->Choices().setFolder(cards.file(QStringLiteral("gone/")));
     form->RefreshPreview();
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(mark(frame), QStringLiteral("×"));
     // Without its trailing separator the folder exists but the file names run into it.
-    ui.txtSDPATH->setText(cards.path());
+    form->Choices().setFolder(cards.path());
     form->RefreshPreview();
     EXPECT_EQ(mark(0), QStringLiteral("○"));
     EXPECT_EQ(mark(1), QStringLiteral("×"));
@@ -393,7 +393,7 @@ TEST_F(CardsTest, FolderChoiceOpensWhereItShouldAndTakesAbsoluteFoldersOnly)
 
 TEST_F(CardsTest, FolderDialogFirstOpensAtTheApplicationFolderWhenTheTextIsNoFolder)
 {
-    ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+    form->Choices().setFolder(cards.file(QStringLiteral("gone/")));
     scripted.folderDialog.answers = {QStringLiteral("/")};
     form->cmdSDPATH_Click();
     EXPECT_EQ(scripted.folderDialog.startFolders.last(), form->AppPath());

@@ -298,7 +298,7 @@ TEST_F(ComposeCommand, GivesTheWindowsSavedFilesByteForByte)
         const testsupport::Controls ui(form);
         form.Form_Load();
         ui.chk3DSSD->setValue(0);
-        ui.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
+        form.Choices().setFolder(cards.path() + QLatin1Char('/'));
         ui.chkBMPUse[0]->setValue(1);
         ui.chkBMPUse[1]->setValue(1);
         ui.txtQRText->setText(Memo);

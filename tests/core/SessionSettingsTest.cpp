@@ -34,7 +34,7 @@ struct StartUp {
         QBuffer buffer(&file);
         buffer.open(QIODevice::ReadOnly);
         settings::Target target{session, DriveCount, [this](settings::Key key, double value) { window.emplace_back(key, value); },
-                                {}};
+                                {}, {}};
         settings::LineReader reader(buffer);
         reading = settings::Read(reader, target);
         if (reading.stoppedAt)

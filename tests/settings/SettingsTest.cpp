@@ -91,7 +91,7 @@ TEST(SettingsFile, KnownStateIsWrittenByteForByte)
     form.setHeight(10995);
     ui.driveSD->setListIndex(0);
     ui.chk3DSSD->setValue(0);
-    ui.txtSDPATH->setText(QStringLiteral("/media/カード/"));
+    form.Choices().setFolder(QStringLiteral("/media/カード/"));
     ui.chkBMPUse[0]->setValue(1);
     ui.chkBMPUse[1]->setValue(2);
     ui.txtQRText->setText(QStringLiteral("一行目\r\n二行目 "));
@@ -156,7 +156,7 @@ TEST(SettingsFile, RoundTripRestoresTheWindowAndItsChoices)
         form.setHeight(10995);
         ui.driveSD->setListIndex(lastDrive);
         ui.chk3DSSD->setValue(0);
-        ui.txtSDPATH->setText(QStringLiteral("/home/ユーザー/カード/"));
+        form.Choices().setFolder(QStringLiteral("/home/ユーザー/カード/"));
         ui.chkBMPUse[0]->setValue(1);
         ui.chkBMPUse[1]->setValue(1);
         ui.txtQRText->setText(memo);
