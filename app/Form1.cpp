@@ -76,13 +76,25 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
       appPaths(AppPaths::ForProgramFolder(strAppPath))
 {
     setWindowIcon(AppIcon());
-    setCentralWidget(new forms::ControlArea(this));
+    auto* area = new forms::ControlArea;
+    m_client = area;
+    m_clientScroller = new forms::ClientScroller(m_client, this);
+    setCentralWidget(m_clientScroller);
+    // The area scrolls in the window and takes its size after it: the panes follow it.
+    connect(area, &forms::ControlArea::resized, this, [this] {
+        if (WindowState() != 1)
+            placeBrowserPanes();
+        if (auto pane99 = WebIE.find(99); pane99 != WebIE.end())
+            pane99->second->move(client()->width(), pane99->second->y());
+    });
     createControls();
     SelectInitialDrive();
+    connectSession();
     createMenus();
+    setUpPreviewViews();
     setFocusOrder();
     nameControls();
-    new CardDrop(*this, [this](const QString& folder) { useDroppedFolder(folder); });
+    new CardDrop(*this, [this](const QString& folder) { useDroppedFolder(folder); }, [this] { noteRefusedDrop(); });
     resize(TwipsToPixels(14115), TwipsToPixels(10860) + menuBar()->sizeHint().height());
     // Lay the window out now, so that the client area has its size (and follows every
     // resize) before the window is first shown.
@@ -172,6 +184,17 @@ void Form1::createControls()
     connect(txtQRText, &forms::MultiLineTextBox::Change, this, &Form1::txtQRText_Change);
 }
 
+// From here on, what the user chooses is drawn into the controls and refreshes the card.
+void Form1::connectSession()
+{
+    connect(&session, &core::Session::sourcesChanged, this, &Form1::RefreshPreview);
+    connect(&session, &core::Session::memoChanged, this, &Form1::showMemo);
+    connect(&session, &core::Session::changed, this, &Form1::showSession);
+    // The list reads the volumes again by itself too (opening it, a volume answering again).
+    connect(driveSD->model(), &QAbstractItemModel::rowsInserted, this, &Form1::followDriveList, Qt::QueuedConnection);
+    showSession();
+}
+
 void Form1::createMenus()
 {
     MENU_FILE = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
@@ -238,7 +261,6 @@ void Form1::Form_Load()
     // the refreshes that the steps before it ask for (the memo, the settings) join that one
     // instead of drawing thumbnails that are drawn again.
     std::optional<RefreshBatch::Scope> startUp(std::in_place, refreshBatch, [this] { RefreshPreview(); });
-    txtQRText->setText(core::Session::DefaultMemo);
     intIniSkip = m_refused ? 1 : 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
@@ -252,6 +274,7 @@ void Form1::Form_Load()
     modShellNotifyIcon::ModifyTrayIcon(platform.tray, windowIcon(), Tag);
     m_status.CreateStatusBar(QString());
     m_status.SetStatusText(Tag);
+    fitToScreen();
     Form1_TimerENDFLAG.start();
     if (m_refused) {
         platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());
@@ -272,8 +295,10 @@ void Form1::Form_Load()
     picPreview->setHeight(1485);
     Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
     // Watching starts before the window is shown: a card inserted from then on is seen.
-    m_liveCards = new LiveCards(cards.model, *driveSD, *txtSDPATH, this);
+    m_liveCards = new LiveCards(cards.model, session, [this] { readDrives(); }, this);
     connect(m_liveCards, &LiveCards::DrivesRefreshed, this, [this] {
+        const RefreshBatch::Scope once(refreshBatch, [this] { RefreshPreview(); });
+        followDriveList();
         SelectCardDrive();
         // The folder may follow another volume now.
         RefreshPreview();
@@ -282,7 +307,7 @@ void Form1::Form_Load()
     show();
     RefreshPreview();
     startUp.reset();
-    new MemoFitNote(*this, m_status, *txtQRText, chkBMPUse, *picPreview, cards.card.LastShaped(), Tag);
+    new MemoFitNote(this, session, cards.card, [this](const QString& text) { m_status.SetStatusText(text); }, Tag);
     // The moves and resizes that showing the window brings are start-up's own, not the user's.
     QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();
@@ -389,6 +414,8 @@ void Form1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     rememberNormalBounds();
+    // Another screen may have less room.
+    fitToScreen();
 }
 
 // What the user makes of the normal window (its place and its size) is what the settings
@@ -410,6 +437,12 @@ void Form1::Form_Resize()
         return;
     rememberNormalBounds();
     m_status.SetStatusText(QStringLiteral("\t"));
+    placeBrowserPanes();
+}
+
+// Pane 0 fills the client area but for a strip at its foot; pane 99 waits just right of it.
+void Form1::placeBrowserPanes()
+{
     services::BrowserPane* pane0 = WebIE.count(0) ? WebIE.at(0) : nullptr;
     if (!pane0 || !pane0->Visible())
         return;

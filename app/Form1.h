@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -63,7 +64,7 @@ public:
     // The client area (below the menu bar) in twips.
     double ScaleWidth() const;
     double ScaleHeight() const;
-    QWidget* client() const { return centralWidget(); }
+    QWidget* client() const { return m_client; }
 
     // Application lifecycle.
     void Form_Load();
@@ -90,6 +91,8 @@ public:
     // The card files as last looked at, and the card composed from them: what the preview
     // shows and what saving and copying write out.
     const core::CardModel& Model() const { return cards.model; }
+    // The user's choices: the controls write into them and are drawn from them.
+    core::Session& Choices() { return session; }
     const QImage& ComposedCard() const { return cards.card.Card().Image(); }
     // The status bar along the window's bottom edge and the text it keeps.
     modStatusBar::StatusBar& Status() { return m_status; }
@@ -168,6 +171,9 @@ private:
     // Where the preview frame and picture sit: it grows with the window and scrolls, and
     // says what to do while there is no card to show.
     forms::PreviewArea* previewArea = nullptr;
+    // The client area scrolls within the window where the screen is too small for it.
+    QWidget* m_client = nullptr;
+    forms::ClientScroller* m_clientScroller = nullptr;
     forms::ImageBox imgBMP;
     QPlainTextEdit* txtLOG = nullptr;
     forms::TextBox* WinSockText = nullptr;
@@ -188,22 +194,27 @@ private:
     CardsState cards;
     RefreshBatch refreshBatch;
     SettingsState settings;
-    // The user's choices as the settings file gives and takes them.
+    // The user's choices, as the controls show them and the settings file gives and takes them.
     core::Session session;
     modStatusBar::StatusBar m_status{*this};
     modWinSock::WinSock m_winSock;
 
     void createControls();
+    void connectSession();
     void createMenus();
     void nameControls();
     void setFocusOrder();
     void layOutControls();
+    // Ctrl+0, Ctrl with the wheel and the preview's context menu switch between the card at
+    // 1:1 and fitted to the window; the choice is kept for the next start.
+    void setUpPreviewViews();
     // Heights and caption room that follow the interface font, never below the designed ones.
     void fitControlsToFont();
     void describeControls();
     // The found/missing marks told to screen readers and the preview's hint, after a refresh.
     void followCardMarks();
     void rememberNormalBounds();
+    void placeBrowserPanes();
     void loadSettingsWithRetry();
     void warnSettingsSkipped();
     bool anotherInstanceRunning();
@@ -213,6 +224,8 @@ private:
     void keepWindowUsable();
     void unloadNow();
     void resizeWhileHidden();
+    // The window's minimum size within what its screen leaves free.
+    void fitToScreen();
 
     // Card sources and preview.
     // Draws the marks, the thumbnails and the preview from the card model, looking at no file.
@@ -223,25 +236,38 @@ private:
     // drive the settings chose, or the one chosen before volumes came or went). In folder
     // mode the drive stays as the user left it.
     void SelectCardDrive();
-    void resolveSourceFolder();
+    // The drive list reads the mounted volumes again, quietly.
+    void readDrives();
+    // The entry the drive list keeps once it has read the volumes again, maybe another.
+    void followDriveList();
+    // The folder follows the source choice; true when the session's folder changed, whose
+    // change refreshes by itself.
+    bool resolveSourceFolder();
+    // The memo's band of the card drawn again from the session.
+    void showMemo();
+    // A folder the user chose or typed: the card is looked at again even when it is the
+    // folder shown.
+    void useFolder(const QString& folder);
+    // The status mark of a frame (0 the folder, 1 the pages, 2 the QR image), from the model.
+    QString cardMark(int frame) const;
     void refreshPageThumbnails();
     void refreshQrThumbnail();
     void composePreview();
     core::PageChoice pageChoice() const;
     // A folder or card files dropped onto the window, taken as the folder button would.
     void useDroppedFolder(const QString& folder);
+    // Tells in the status bar, for a while, what the window takes when other files are dragged over it.
+    void noteRefusedDrop();
 
     // Settings file.
     settings::Snapshot settingsSnapshot() const;
     void takeNormalBounds();
-    // The controls' choices into the session before reading, and the session's back into
-    // the controls after it, each change through the control's own change handling.
-    void collectSession();
+    // The controls drawn from the session.
     void showSession();
     void applyWindowSetting(settings::Key key, double value);
 
     // Desktop integration.
-    void openWithDesktop(const QUrl& url, const QString& failure);
+    void openWithDesktop(const QUrl& url, const std::function<QString(forms::Refusal)>& failure);
     void showAgainWithoutTray();
 
     // Background services.

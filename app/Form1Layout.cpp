@@ -1,10 +1,12 @@
 #include "app/Form1.h"
 
 #include "common/Constants.h"
+#include "common/ViewState.h"
 #include "forms/Accessibility.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -21,6 +23,8 @@ constexpr int DesignedContentsTop = 16;
 constexpr int ControlGap = 4;
 const QSize PageThumbnail{300, 180};
 const QSize QrThumbnail{99, 0};
+// Where the preview's view (fit or 1:1) is remembered.
+const QString PreviewFitKey = QStringLiteral("previewFit");
 
 // A frame with its contents laid over it (they stay children of the client area, above the
 // frame), at least as large as designed and as the frame's caption needs.
@@ -117,6 +121,19 @@ void Form1::fitControlsToFont()
     QGroupBox* previewFrame = frameIndex[3];
     previewFrame->resize(std::max(FrameSize[0].width(), previewFrame->minimumSizeHint().width()), previewFrame->height());
     previewArea->placePicture({picPreview->x(), forms::FrameContentsTop(previewFrame, DesignedContentsTop)});
+    fitToScreen();
+}
+
+void Form1::setUpPreviewViews()
+{
+    previewArea->setFitToWindow(ViewState::Value(PreviewFitKey) == QLatin1String("1"));
+    connect(previewArea, &forms::PreviewArea::fitToWindowChanged, this,
+            [](bool fit) { ViewState::SetValue(PreviewFitKey, fit ? QStringLiteral("1") : QStringLiteral("0")); });
+    auto* toggle = new QAction(this);
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    addAction(toggle);
+    connect(toggle, &QAction::triggered, previewArea,
+            [this] { previewArea->setFitToWindow(!previewArea->fitsToWindow()); });
 }
 
 void Form1::describeControls()
@@ -131,6 +148,13 @@ void Form1::describeControls()
     txtQRText->setAccessibleName(QStringLiteral("QR画像の余白のメモ"));
     picPreview->setAccessibleName(QStringLiteral("作成される画像のプレビュー"));
     previewArea->setAccessibleName(QStringLiteral("プレビュー"));
+    forms::NameByAccessibleName(driveSD);
+    for (QWidget* picture : {picBMP[0], picBMP[1], picBMP[2], picPreview})
+        forms::ShowAsImage(picture);
+    // Without a mouse, the keyboard scrolls the preview to the bottom of a tall card.
+    forms::ScrollByKeyboard(previewArea);
+    setTabOrder(txtQRText, previewArea);
+    forms::ShowFocus(txtQRText);
     // Helpers for other parts of the program, never shown: not for screen readers either.
     forms::HideFromAccessibility(WinSockText);
     forms::HideFromAccessibility(txtLOG);
@@ -139,7 +163,7 @@ void Form1::describeControls()
 void Form1::followCardMarks()
 {
     for (int i = 0; i < 3; ++i) {
-        const QString mark = frameIndex[i]->title().left(1);
+        const QString mark = cardMark(i);
         if (mark == m_describedMarks[i])
             continue;
         m_describedMarks[i] = mark;
@@ -149,7 +173,7 @@ void Form1::followCardMarks()
         forms::DescribeChange(frameIndex[i], description);
     }
     const bool found = m_describedMarks[1] == Constants::MarkPresent && m_describedMarks[2] == Constants::MarkPresent;
-    const bool chosen = chkBMPUse[0]->Value() != 0 || chkBMPUse[1]->Value() != 0;
+    const bool chosen = session.Pages().page1 != 0 || session.Pages().page2 != 0;
     if (!found)
         previewArea->setHint(QStringLiteral("ギルドカード画像が見つかりません。\n"
                                             "3DSのSDカードをパソコンに挿入して左上のドライブを選ぶか、"
@@ -159,4 +183,19 @@ void Form1::followCardMarks()
                                             "チェックしてください。"));
     else
         previewArea->setHint(QString());
+
+    // The pictures say what they show, and that they show nothing while their files are missing.
+    const auto describe = [](QWidget* picture, const QString& description) {
+        if (picture->accessibleDescription() != description)
+            forms::DescribeChange(picture, description);
+    };
+    const QString nothing = QStringLiteral("画像がありません");
+    const bool pagesFound = m_describedMarks[1] == Constants::MarkPresent;
+    describe(picBMP[0], pagesFound ? QStringLiteral("ギルドカード1/2の画像") : nothing);
+    describe(picBMP[1], pagesFound ? QStringLiteral("ギルドカード2/2の画像") : nothing);
+    describe(picBMP[2], m_describedMarks[2] == Constants::MarkPresent ? QStringLiteral("ギルドカードQR画像") : nothing);
+    const QSize card = ComposedCard().size();
+    describe(picPreview, previewArea->hint().isEmpty()
+                             ? QStringLiteral("合成された画像、幅%1×高さ%2ピクセル").arg(card.width()).arg(card.height())
+                             : nothing);
 }

@@ -4,7 +4,9 @@
 #include "forms/Twips.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <algorithm>
 
 using forms::PixelsToTwips;
@@ -99,4 +101,16 @@ void Form1::keepWindowUsable()
         setLeft(PixelsToTwips(usable.x()));
     if (usable.y() != now.y())
         setTop(PixelsToTwips(usable.y()));
+}
+
+// What the screen leaves free, less the window's frame (a title bar before the window
+// manager has put one around it), the menu bar and the status bar, is the most the client
+// area may ask for.
+void Form1::fitToScreen()
+{
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, placement::TitleBarHeight));
+    int bars = menuBar()->sizeHint().height();
+    if (const auto* status = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bars += status->sizeHint().height();
+    m_clientScroller->setRoom(screen()->availableGeometry().size() - frame - QSize(0, bars));
 }

@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <chrono>
 
 namespace {
 
@@ -49,8 +50,8 @@ QString DroppedCardFolder(const QList<QUrl>& urls)
     return folder;
 }
 
-CardDrop::CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder)
-    : QObject(&window), m_window(window), m_useFolder(std::move(useFolder))
+CardDrop::CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder, std::function<void()> refused)
+    : QObject(&window), m_window(window), m_useFolder(std::move(useFolder)), m_refused(std::move(refused))
 {
     window.setAcceptDrops(true);
     // The text fields take drops of their own; watching every widget of the window lets a
@@ -68,9 +69,14 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
     if (!widget || widget->window() != &m_window || !drop->mimeData()->hasUrls())
         return false;
     // Nothing changes the sources beneath an open dialog or question.
-    const QString folder = QApplication::activeModalWidget() ? QString() : DroppedCardFolder(drop->mimeData()->urls());
+    if (QApplication::activeModalWidget()) {
+        drop->ignore();
+        return true;
+    }
+    const QString folder = DroppedCardFolder(drop->mimeData()->urls());
     if (folder.isEmpty()) {
         drop->ignore();
+        m_refused();
         return true;
     }
     drop->acceptProposedAction();
@@ -79,14 +85,17 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+// Said while the drag is over the window, as the pointer alone does not say what is wanted.
+void Form1::noteRefusedDrop()
+{
+    m_status.ShowPassingNote(QStringLiteral("ギルドカード画像か、そのフォルダをドロップしてください。"), std::chrono::seconds(4));
+}
+
 // As if chosen with the folder button.
 void Form1::useDroppedFolder(const QString& folder)
 {
-    {
-        const QSignalBlocker quiet(chk3DSSD);
-        chk3DSSD->setValue(0);
-    }
+    const RefreshBatch::Scope once(refreshBatch, [this] { RefreshPreview(); });
+    session.setSourceMode(0);
     dlgPaths.strFolderDlg = folder;
-    txtSDPATH->setText(folder);
-    RefreshPreview();
+    useFolder(folder);
 }

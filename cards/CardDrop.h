@@ -10,11 +10,11 @@
 QString DroppedCardFolder(const QList<QUrl>& urls);
 
 // Hands a folder or card files dropped anywhere on the window over as the source folder;
-// every other drop of files is refused. Text dragged without files stays with the text
-// fields.
+// every other drop of files is refused, and refused is called while such files are dragged
+// over the window. Text dragged without files stays with the text fields.
 class CardDrop : public QObject {
 public:
-    CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder);
+    CardDrop(QWidget& window, std::function<void(const QString& folder)> useFolder, std::function<void()> refused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -22,4 +22,5 @@ protected:
 private:
     QWidget& m_window;
     std::function<void(const QString&)> m_useFolder;
+    std::function<void()> m_refused;
 };

@@ -4,12 +4,15 @@
 #include "app/Form1.h"
 #include "common/AppPaths.h"
 #include "common/Constants.h"
+#include "common/FailureReason.h"
 #include "common/VersionTag.h"
 #include "forms/MousePointer.h"
 
 #include <QPointer>
 #include <QUrl>
+#include <cerrno>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -18,32 +21,49 @@ namespace {
 constexpr qint32 DocumentHandedOver = 33;
 constexpr qint32 DocumentRefused = 32;
 
+// The line a failure box adds below the document it could not open.
+QString RefusalReasonLine(forms::Refusal refusal)
+{
+    switch (refusal) {
+    case forms::Refusal::NotFound: return FailureReasonLine(ENOENT);
+    case forms::Refusal::OpenerDidNotStart:
+        return QStringLiteral("理由: 文書を開くプログラム(xdg-open)を起動できませんでした。");
+    case forms::Refusal::OpenerFailed: return QStringLiteral("理由: 文書を開くプログラム(xdg-open)が開けませんでした。");
+    }
+    return {};
+}
+
 }
 
 // Hands one document to the desktop while the hourglass shows, storing the result in
 // lngRet; the pointer is back to default on every way out. A failure raised on the way
-// leaves lngRet as it was. The failure box comes at once for a refusal or a raised failure,
-// and later should the desktop's opener fail after the hand-over.
-void Form1::openWithDesktop(const QUrl& url, const QString& failure)
+// leaves lngRet as it was. The failure box, with the text failure gives for the refusal,
+// comes at once for a refusal or a raised failure, and later should the desktop's opener
+// fail after the hand-over.
+void Form1::openWithDesktop(const QUrl& url, const std::function<QString(forms::Refusal)>& failure)
 {
-    const auto refused = [this, failure] { platform.messages.MsgBox(failure, forms::vbCritical, ProgramTitle()); };
+    const auto refused = [this, failure](forms::Refusal refusal) {
+        platform.messages.MsgBox(failure(refusal), forms::vbCritical, ProgramTitle());
+    };
     const auto refusedLater = [window = QPointer<Form1>(this), refused] {
         if (!window)
             return;
         window->lngRet = DocumentRefused;
-        refused();
+        refused(forms::Refusal::OpenerFailed);
     };
+    std::optional<forms::Refusal> refusal;
     try {
         forms::setMousePointer(forms::vbHourglass);
-        lngRet = platform.documents.OpenDocument(url, refusedLater) ? DocumentHandedOver : DocumentRefused;
+        refusal = platform.documents.OpenDocument(url, refusedLater);
+        lngRet = refusal ? DocumentRefused : DocumentHandedOver;
     } catch (const std::exception&) {
         forms::setMousePointer(forms::vbDefault);
-        refused();
+        refused(forms::Refusal::OpenerDidNotStart);
         return;
     }
     forms::setMousePointer(forms::vbDefault);
-    if (lngRet <= 32)
-        refused();
+    if (refusal)
+        refused(*refusal);
 }
 
 QString HomePageAddress()
@@ -61,15 +81,21 @@ QString VersionBoxText(const QString& versionTag, const QString& legalCopyright)
     return versionTag + Constants::CRLF + Constants::CRLF + legalCopyright;
 }
 
+// The failure box names the file it looked for and why it could not be opened, as the
+// other failure boxes do.
 void Form1::MENU_HELP_HELP_Click()
 {
-    openWithDesktop(QUrl::fromLocalFile(ReadMePath(strAppPath)),
-                    QStringLiteral("ReadMe.txt を開くことができませんでした。"));
+    const QString readMe = ReadMePath(strAppPath);
+    openWithDesktop(QUrl::fromLocalFile(readMe), [readMe](forms::Refusal refusal) {
+        return QStringLiteral("ReadMe.txt を開くことができませんでした。") + Constants::CRLF + Constants::CRLF + readMe +
+               Constants::CRLF + RefusalReasonLine(refusal);
+    });
 }
 
 void Form1::MENU_HELP_WWW_Click()
 {
-    openWithDesktop(QUrl(HomePageAddress()), HomePageAddress() + QStringLiteral(" を開くことができませんでした。"));
+    openWithDesktop(QUrl(HomePageAddress()),
+                    [](forms::Refusal) { return HomePageAddress() + QStringLiteral(" を開くことができませんでした。"); });
 }
 
 void Form1::MENU_HELP_VERSION_Click()

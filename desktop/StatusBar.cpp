@@ -1,5 +1,7 @@
 #include "desktop/StatusBar.h"
 
+#include "forms/Accessibility.h"
+
 #include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
@@ -76,6 +78,8 @@ void StatusBar::ShowPassingNote(const QString& note, std::chrono::milliseconds s
         m_beforeNote = strStatusBarText;
     m_note = note;
     SetStatusText(note);
+    // A screen reader hears of the note where the user is, not only in the bar.
+    forms::Announce(note);
     m_noteTimer.start(shownFor);
 }
 

@@ -91,7 +91,7 @@ private:
     State prepare()
     {
         if (strSaveDlg().isEmpty())
-            strSaveDlg() = m_window.paths.saveFolder;
+            strSaveDlg() = modCmSave::FirstSaveFolder(m_window.paths.saveFolder);
         m_target = strSaveDlg() + DefaultFileName;
         return AskForName;
     }
@@ -175,6 +175,7 @@ private:
 
     State reportSuccess()
     {
+        modCmSave::RememberSaveFolder(strSaveDlg());
         msgBox(withTarget(QStringLiteral("保存しました。"), m_target), forms::vbOKOnly | forms::vbInformation);
         setMousePointer(vbDefault);
         return End;

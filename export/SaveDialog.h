@@ -14,4 +14,11 @@ namespace modCmSave {
 QString ShowSaveDialog(forms::SaveDialog& dialog, QWidget* owner, const QString& filter,
                        const QString& initialFolder, const QString& initialName, const QString& title);
 
+// Where the save dialog first opens after a start: the folder last saved into while it is
+// still there, else fallback.
+QString FirstSaveFolder(const QString& fallback);
+
+// Remembers folder (ending in "/") as the one last saved into, for the next start.
+void RememberSaveFolder(const QString& folder);
+
 }

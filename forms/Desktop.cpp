@@ -6,10 +6,10 @@
 
 namespace forms {
 
-bool QtDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
+std::optional<Refusal> QtDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
 {
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
-        return false;
+        return Refusal::NotFound;
     // Owned by the application: an opener still running at exit (it runs a viewer in the
     // foreground on some desktops) is ended then, and the viewer it started stays.
     auto* opener = new QProcess(QCoreApplication::instance());
@@ -23,9 +23,9 @@ bool QtDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refus
                      });
     opener->start(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
     if (opener->waitForStarted())
-        return true;
+        return std::nullopt;
     delete opener;
-    return false;
+    return Refusal::OpenerDidNotStart;
 }
 
 QtTrayIcon::QtTrayIcon() = default;

@@ -5,15 +5,20 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace forms {
 
-// Hands a document or web address to the desktop; false when it is refused at once. The
-// desktop may also refuse it later, once its opener has tried: then refusedLater is called.
+// Why the desktop did not open a document.
+enum class Refusal { NotFound, OpenerDidNotStart, OpenerFailed };
+
+// Hands a document or web address to the desktop; the refusal when it is refused at once,
+// nothing when handed over. The desktop may also refuse it later, once its opener has tried
+// and failed: then refusedLater is called.
 class DocumentOpener {
 public:
     virtual ~DocumentOpener() = default;
-    virtual bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) = 0;
+    virtual std::optional<Refusal> OpenDocument(const QUrl& url, std::function<void()> refusedLater) = 0;
 };
 
 // The notification-area icon. Clicks on it come back through onActivated as Qt reports them.
@@ -33,7 +38,7 @@ public:
 // it). The opener may run for as long as the document is shown, so it is not waited for.
 class QtDocumentOpener : public DocumentOpener {
 public:
-    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
+    std::optional<Refusal> OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
 };
 
 // Over QSystemTrayIcon. Add answers false without a notification area; the icon is still

@@ -124,6 +124,7 @@ void PictureBox::ShowChanged(const QRect& area)
     for (int y = changed.top(); y <= changed.bottom(); ++y)
         m_shownRows[size_t(y)] = RowChecksum(image, y);
     update(changed.translated(contentsRect().topLeft()));
+    emit Redrawn();
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)
@@ -143,6 +144,7 @@ void PictureBox::fitBufferToWidget()
         return;
     m_canvas.Resize(size);
     update();
+    emit Redrawn();
 }
 
 void PictureBox::repaintLater()
@@ -163,6 +165,7 @@ void PictureBox::repaintChanges()
         for (int y = 0; y < image.height(); ++y)
             m_shownRows[size_t(y)] = RowChecksum(image, y);
         update();
+        emit Redrawn();
         return;
     }
     int top = image.height();
@@ -175,8 +178,10 @@ void PictureBox::repaintChanges()
         top = std::min(top, y);
         bottom = y;
     }
-    if (bottom >= top)
-        update(QRect(0, top, image.width(), bottom - top + 1).translated(contentsRect().topLeft()));
+    if (bottom < top)
+        return;
+    update(QRect(0, top, image.width(), bottom - top + 1).translated(contentsRect().topLeft()));
+    emit Redrawn();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)

@@ -50,6 +50,10 @@ public:
     // the saved image never depends on the desktop theme.
     QColor BackColor() const;
 
+signals:
+    // What the box shows changed, also while the box is hidden (a view of it elsewhere follows).
+    void Redrawn();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -211,9 +211,12 @@ TEST(MainWindow, FocusOrderSkipsDisabledAndHiddenControls)
     EXPECT_EQ(walkToMemo(), (QList<QWidget*>{ui.driveSD, ui.chk3DSSD, ui.txtSDPATH, ui.cmdSDPATH, ui.chkBMPUse[0],
                                              ui.chkBMPUse[1], ui.txtQRText}));
 
-    // The thumbnails and the preview only show pictures: from the memo box Tab goes round.
+    // The thumbnails only show pictures; the preview takes the focus, to be scrolled by
+    // keys, and from it Tab goes round.
     ui.txtQRText->setFocus();
     QTest::keyClick(ui.txtQRText, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ui.previewArea);
+    QTest::keyClick(ui.previewArea, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), ui.driveSD);
 }
 
@@ -228,7 +231,7 @@ TEST(MainWindow, TabLeavesTheMemoBothWaysWithoutTouchingItsText)
     const QString memo = ui.txtQRText->Text();
     ui.txtQRText->setFocus();
     QTest::keyClick(ui.txtQRText, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), ui.driveSD);
+    EXPECT_EQ(QApplication::focusWidget(), ui.previewArea);
     ui.txtQRText->setFocus();
     QTest::keyClick(ui.txtQRText, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), ui.chkBMPUse[1]);

@@ -1,7 +1,9 @@
 #include "cards/CardDrop.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/Eventually.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -9,6 +11,8 @@
 using testsupport::TempFolder;
 
 namespace {
+
+const QString RefusedNote = QStringLiteral("ギルドカード画像か、そのフォルダをドロップしてください。");
 
 QUrl local(const QString& path)
 {
@@ -104,16 +108,34 @@ TEST_F(CardDropOnWindow, ACardFileDroppedAnywhereChoosesItsFolderAsTheDotsButton
     }
 }
 
-TEST_F(CardDropOnWindow, OtherFilesAreRefusedEverywhereAndChangeNothing)
+TEST_F(CardDropOnWindow, OtherFilesAreRefusedEverywhereChangeNothingAndTheStatusBarSaysWhatIsTaken)
 {
     const QString folder = ui.txtSDPATH->text();
+    const QString status = form->Status().StatusText();
     for (QWidget* target : {static_cast<QWidget*>(form.get()), ui.txtQRText->viewport(),
                             static_cast<QWidget*>(ui.txtSDPATH)}) {
         SCOPED_TRACE(target->metaObject()->className());
         EXPECT_FALSE(dragAndDrop(target, {QUrl::fromLocalFile(stray.file(QStringLiteral("notes.txt")))}));
         EXPECT_EQ(ui.chk3DSSD->Value(), 1);
         EXPECT_EQ(ui.txtSDPATH->text(), folder);
+        EXPECT_EQ(form->Status().StatusText(), RefusedNote);
     }
+    // The note passes, and the bar shows what it showed before.
+    EXPECT_TRUE(testsupport::EventuallyEqual([&] { return form->Status().StatusText(); }, status));
+}
+
+TEST_F(CardDropOnWindow, ACardDragOrADragBeneathADialogLeavesTheStatusBarAlone)
+{
+    const QString status = form->Status().StatusText();
+    ASSERT_TRUE(dragAndDrop(form.get(), {QUrl::fromLocalFile(cards.file(Constants::CardQrFile))}));
+    EXPECT_EQ(form->Status().StatusText(), status);
+
+    QDialog dialog(form.get());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(testsupport::Eventually([] { return QApplication::activeModalWidget() != nullptr; }));
+    EXPECT_FALSE(dragAndDrop(form.get(), {QUrl::fromLocalFile(stray.file(QStringLiteral("notes.txt")))}));
+    EXPECT_EQ(form->Status().StatusText(), status);
 }
 
 }

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 using testsupport::ScriptedPlatform;
@@ -23,15 +24,19 @@ const QString Tag = testsupport::ExpectedVersionTag();
 // Answers as told and notes the pointer while the desktop has the document.
 class Opener : public forms::DocumentOpener {
 public:
-    enum Answer { Accept, Refuse, Raise, RefuseLater };
-    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override
+    enum Answer { Accept, NotFound, DidNotStart, Raise, RefuseLater };
+    std::optional<forms::Refusal> OpenDocument(const QUrl& url, std::function<void()> refusedLater) override
     {
         opened.push_back(url);
         pointerDuringCall = forms::MousePointer();
         if (answer == Raise)
             throw std::runtime_error("desktop gone");
         refusal = std::move(refusedLater);
-        return answer != Refuse;
+        if (answer == NotFound)
+            return forms::Refusal::NotFound;
+        if (answer == DidNotStart)
+            return forms::Refusal::OpenerDidNotStart;
+        return std::nullopt;
     }
     std::function<void()> refusal;
     Answer answer = Accept;
@@ -60,6 +65,7 @@ struct OpenCase {
     void (Form1::*command)();
     Opener::Answer answer;
     bool failureShown;
+    const char* reason;  // the ReadMe box's reason line
 };
 
 }
@@ -68,15 +74,19 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
 {
     const QString readMeFailure = QStringLiteral("ReadMe.txt を開くことができませんでした。");
     const QString homeFailure = HomePageAddress() + QStringLiteral(" を開くことができませんでした。");
+    const char* notFound = "理由: ファイルまたはフォルダーが見つかりません。";
+    const char* didNotStart = "理由: 文書を開くプログラム(xdg-open)を起動できませんでした。";
+    const char* failed = "理由: 文書を開くプログラム(xdg-open)が開けませんでした。";
     const OpenCase cases[] = {
-        {"ReadMe handed over", &Form1::MENU_HELP_HELP_Click, Opener::Accept, false},
-        {"ReadMe refused", &Form1::MENU_HELP_HELP_Click, Opener::Refuse, true},
-        {"ReadMe raising", &Form1::MENU_HELP_HELP_Click, Opener::Raise, true},
-        {"home page handed over", &Form1::MENU_HELP_WWW_Click, Opener::Accept, false},
-        {"home page refused", &Form1::MENU_HELP_WWW_Click, Opener::Refuse, true},
-        {"home page raising", &Form1::MENU_HELP_WWW_Click, Opener::Raise, true},
-        {"ReadMe refused by the opener later", &Form1::MENU_HELP_HELP_Click, Opener::RefuseLater, true},
-        {"home page refused by the opener later", &Form1::MENU_HELP_WWW_Click, Opener::RefuseLater, true},
+        {"ReadMe handed over", &Form1::MENU_HELP_HELP_Click, Opener::Accept, false, nullptr},
+        {"ReadMe not found", &Form1::MENU_HELP_HELP_Click, Opener::NotFound, true, notFound},
+        {"ReadMe opener not started", &Form1::MENU_HELP_HELP_Click, Opener::DidNotStart, true, didNotStart},
+        {"ReadMe raising", &Form1::MENU_HELP_HELP_Click, Opener::Raise, true, didNotStart},
+        {"home page handed over", &Form1::MENU_HELP_WWW_Click, Opener::Accept, false, nullptr},
+        {"home page refused", &Form1::MENU_HELP_WWW_Click, Opener::DidNotStart, true, nullptr},
+        {"home page raising", &Form1::MENU_HELP_WWW_Click, Opener::Raise, true, nullptr},
+        {"ReadMe refused by the opener later", &Form1::MENU_HELP_HELP_Click, Opener::RefuseLater, true, failed},
+        {"home page refused by the opener later", &Form1::MENU_HELP_WWW_Click, Opener::RefuseLater, true, nullptr},
     };
     for (const OpenCase& c : cases) {
         Help h;
@@ -100,7 +110,7 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
 
         if (c.answer == Opener::Accept)
             EXPECT_GT(h.form->LastResult(), 32) << c.name;
-        else if (c.answer == Opener::Refuse || c.answer == Opener::RefuseLater)
+        else if (c.answer != Opener::Raise)
             EXPECT_LE(h.form->LastResult(), 32) << c.name;
         else
             EXPECT_EQ(h.form->LastResult(), resultBefore) << c.name << ": a raised failure leaves lngRet alone";
@@ -108,7 +118,10 @@ TEST(HelpMenu, OpeningCommandsRestoreThePointerAndReportRefusals)
         const auto& shown = h.scripted.messages.shown;
         ASSERT_EQ(shown.size(), c.failureShown ? 1u : 0u) << c.name;
         if (c.failureShown) {
-            EXPECT_EQ(shown[0].prompt, readMe ? readMeFailure : homeFailure) << c.name;
+            // The ReadMe box, as the other failure boxes: the text, the file, the reason.
+            const QString readMeBox = readMeFailure + QStringLiteral("\r\n\r\n") + h.appFolder +
+                                      QStringLiteral("/ReadMe.txt\r\n") + QString::fromUtf8(c.reason ? c.reason : "");
+            EXPECT_EQ(shown[0].prompt, readMe ? readMeBox : homeFailure) << c.name;
             EXPECT_EQ(shown[0].style, 16) << c.name;
             EXPECT_EQ(shown[0].title, QStringLiteral("Mosaiko")) << c.name;
             EXPECT_EQ(shown[0].pointerWhileShown, forms::vbDefault) << c.name;
@@ -142,15 +155,15 @@ TEST(HelpMenu, TheDesktopRefusesWhatItsOpenerCannotOpen)
         const char* name;
         QByteArray script;  // empty: no opener at all
         QUrl url;
-        bool handedOver;
+        std::optional<forms::Refusal> refusedAtOnce;
         bool refusedLater;
     };
     const Case cases[] = {
-        {"opened", "exit 0\n", readMe, true, false},
-        {"the opener fails", "exit 4\n", readMe, true, true},
-        {"the opener is killed", "kill -9 $$\n", QUrl(QStringLiteral("https://example.org/")), true, true},
-        {"no opener", {}, readMe, false, false},
-        {"no such file", "exit 0\n", QUrl::fromLocalFile(folder.file(QStringLiteral("gone.txt"))), false, false},
+        {"opened", "exit 0\n", readMe, std::nullopt, false},
+        {"the opener fails", "exit 4\n", readMe, std::nullopt, true},
+        {"the opener is killed", "kill -9 $$\n", QUrl(QStringLiteral("https://example.org/")), std::nullopt, true},
+        {"no opener", {}, readMe, forms::Refusal::OpenerDidNotStart, false},
+        {"no such file", "exit 0\n", QUrl::fromLocalFile(folder.file(QStringLiteral("gone.txt"))), forms::Refusal::NotFound, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +173,8 @@ TEST(HelpMenu, TheDesktopRefusesWhatItsOpenerCannotOpen)
             opener(c.script);
         forms::QtDocumentOpener desktop;
         bool refused = false;
-        EXPECT_EQ(desktop.OpenDocument(c.url, [&] { refused = true; }), c.handedOver);
-        if (!c.handedOver)
+        EXPECT_EQ(desktop.OpenDocument(c.url, [&] { refused = true; }), c.refusedAtOnce);
+        if (c.refusedAtOnce)
             continue;
         // The shell creates the note before echo fills it: wait for its whole line.
         ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("asked")).endsWith('\n'); }, 5000));

@@ -3,7 +3,9 @@
 atspi_tree.py dump APP          prints the tree, one node a line: depth, role, states, name, description
 atspi_tree.py check APP         fails unless every focusable control has a name, the hidden socket
                                 text box is not in the tree, the frames carry their mark in the name
-                                and say found or missing in the description, and pictures take no focus
+                                and say found or missing in the description, the pictures are images
+                                that take no focus, and the drive list is read by its name
+atspi_tree.py focused APP       prints the name of the control that has the focus
 atspi_tree.py wait-mark APP MARK SECONDS
                                 waits for a name-change event of a frame whose name starts with MARK
 atspi_tree.py answers PID       reads the whole tree of process PID (another process of the same
@@ -17,6 +19,7 @@ from gi.repository import GLib
 
 FRAME_TEXT = "世界樹の迷宮IVのギルドカード"
 PICTURES = ("縮小画像", "作成される画像のプレビュー")
+DRIVE_LIST = "SDカードのドライブ"
 
 
 def find_app(name):
@@ -61,6 +64,8 @@ def line(depth, node):
 def check(app):
     faults = []
     frames = 0
+    pictures = 0
+    drive_lists = 0
     for depth, node in walk(app):
         print(line(depth, node))
         states = node.getState()
@@ -69,8 +74,14 @@ def check(app):
             faults.append("the hidden socket text box is in the tree")
         if showing and states.contains(pyatspi.STATE_FOCUSABLE) and not node.name.strip():
             faults.append(f"focusable {node.getRoleName()} without a name")
-        if any(word in node.name for word in PICTURES) and states.contains(pyatspi.STATE_FOCUSABLE):
-            faults.append(f"picture {node.name!r} takes the focus")
+        if node.name.endswith(PICTURES):
+            pictures += 1
+            if states.contains(pyatspi.STATE_FOCUSABLE):
+                faults.append(f"picture {node.name!r} takes the focus")
+            if node.getRole() != pyatspi.ROLE_IMAGE or not node.description:
+                faults.append(f"picture {node.name!r} is a {node.getRoleName()} described {node.description!r}")
+        if node.getRole() == pyatspi.ROLE_COMBO_BOX and node.name == DRIVE_LIST:
+            drive_lists += 1
         if FRAME_TEXT in node.name and node.getRole() != pyatspi.ROLE_CHECK_BOX:
             frames += 1
             mark = node.name[0]
@@ -79,6 +90,10 @@ def check(app):
                 faults.append(f"frame {node.name!r} has description {node.description!r}")
     if frames != 3:
         faults.append(f"{frames} frames with a mark, not 3")
+    if pictures != 4:
+        faults.append(f"{pictures} pictures, not 4")
+    if drive_lists != 1:
+        faults.append(f"no combo box named {DRIVE_LIST!r}")
     for fault in faults:
         print("FAULT:", fault, file=sys.stderr)
     return not faults
@@ -113,6 +128,11 @@ def main():
     if command == "dump":
         for depth, node in walk(app):
             print(line(depth, node))
+        return 0
+    if command == "focused":
+        for _, node in walk(app):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                print(node.name)
         return 0
     if command == "answers":
         print(sum(1 for _ in walk(app)), "nodes")

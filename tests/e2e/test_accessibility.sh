@@ -1,6 +1,7 @@
-# A screen reader finds every control that takes the focus by its name over AT-SPI, never
-# the hidden socket text box; a frame's found/missing mark is in its name and description,
-# and a change of the mark is announced; without a card the preview's hint is read.
+# A screen reader finds every control that takes the focus by its name over AT-SPI (the drive
+# list too, not by its entry), never the hidden socket text box; the pictures are images; a
+# frame's found/missing mark is in its name and description, and a change of the mark is
+# announced; Tab reaches the preview; without a card the preview's hint is read.
 source "$(dirname "$0")/lib.sh"
 
 tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
@@ -32,6 +33,15 @@ E2E_WAIT=15 e2e_until tree check Mosaiko || {
 track_bus_children "$bus"
 tree dump Mosaiko >"$E2E_TMP/tree.txt"
 grep -q "'○：世界樹の迷宮IVのギルドカードQR画像" "$E2E_TMP/tree.txt" || e2e_fail "the QR frame is not marked found"
+
+# Without a mouse, Tab reaches the preview (whose keys then scroll the card).
+preview_focused() { [ "$(tree focused Mosaiko)" = "プレビュー" ]; }
+for _ in $(seq 12); do
+  preview_focused && break
+  e2e_keys "$main" Tab
+  E2E_WAIT=1 e2e_until preview_focused || true
+done
+preview_focused || e2e_fail "Tab never reached the preview: the focus is on $(tree focused Mosaiko)"
 
 # The QR file goes: the QR frame's mark turns to "×", and screen readers hear of it.
 tree wait-mark Mosaiko × 10 >"$E2E_TMP/announced.txt" 2>&1 &

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "common/Constants.h"
+#include "common/ViewState.h"
 #include "export/DibImages.h"
 #include "forms/MousePointer.h"
 #include "tests/support/Controls.h"
@@ -69,7 +70,7 @@ protected:
     SaveAs() : form(scripted.platform, app.exePath())
     {
         writeCards(PatternImage(400, 240, 1), PatternImage(400, 240, 2), PatternImage(267, 267, 3));
-        showCards(ui, 1, 1);
+        showCards(form, 1, 1);
         form.RefreshPreview();
         EXPECT_EQ(form.ComposedCard().size(), QSize(400, 747));
     }
@@ -81,20 +82,18 @@ protected:
         SaveBmp(qr, cards.file(Constants::CardQrFile));
     }
     // A window's sources set to the card folder and its pages chosen, without a refresh.
-    void showCards(const testsupport::Controls& controls, int page1, int page2)
+    void showCards(Form1& window, int page1, int page2)
     {
-        const QSignalBlocker quiet(controls.chk3DSSD);
-        controls.chk3DSSD->setValue(0);
-        controls.txtSDPATH->setText(cards.path() + QLatin1Char('/'));
-        choosePages(controls, page1, page2);
+        const QSignalBlocker quiet(&window.Choices());
+        window.Choices().setSourceMode(0);
+        window.Choices().setFolder(cards.path() + QLatin1Char('/'));
+        choosePages(window, page1, page2);
     }
-    void choosePages(int page1, int page2) { choosePages(ui, page1, page2); }
-    static void choosePages(const testsupport::Controls& controls, int page1, int page2)
+    void choosePages(int page1, int page2) { choosePages(form, page1, page2); }
+    static void choosePages(Form1& window, int page1, int page2)
     {
-        const QSignalBlocker block1(controls.chkBMPUse[0]);
-        const QSignalBlocker block2(controls.chkBMPUse[1]);
-        controls.chkBMPUse[0]->setValue(page1);
-        controls.chkBMPUse[1]->setValue(page2);
+        const QSignalBlocker quiet(&window.Choices());
+        window.Choices().setPages({page1, page2});
     }
     QImage preview() const { return form.ComposedCard().convertToFormat(QImage::Format_RGB32); }
 
@@ -152,7 +151,7 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
     const ValidationCase& c = GetParam();
     switch (c.sources) {
     case Sources::FolderGone:
-        ui.txtSDPATH->setText(cards.file(QStringLiteral("gone/")));
+        form.Choices().setFolder(cards.file(QStringLiteral("gone/")));
         break;
     case Sources::PagesGone:
         ASSERT_TRUE(QFile::remove(cards.file(Constants::CardPage1File)));
@@ -169,7 +168,7 @@ TEST_P(SaveAsValidation, FirstFailingTestWarnsAndEndsElseTheDialogOpens)
     Form1 notLookedAt(scripted.platform, app.exePath());
     Form1& window = c.sources == Sources::NeverLookedAt ? notLookedAt : form;
     if (c.sources == Sources::NeverLookedAt) {
-        showCards(testsupport::Controls(notLookedAt), c.page1, c.page2);
+        showCards(notLookedAt, c.page1, c.page2);
     } else {
         choosePages(c.page1, c.page2);
         form.RefreshPreview();
@@ -229,7 +228,7 @@ TEST_F(SaveAs, InstalledCopySavesThroughTheUsersFolders)
 {
     testsupport::UserFolders user;
     Form1 installed(scripted.platform, testsupport::FolderBelowAFile(app) + QStringLiteral("Mosaiko"));
-    showCards(testsupport::Controls(installed), 1, 1);
+    showCards(installed, 1, 1);
     installed.RefreshPreview();
     const QImage card = installed.ComposedCard().convertToFormat(QImage::Format_RGB32);
     const QString target = user.pictures() + QStringLiteral("/card.png");
@@ -360,6 +359,32 @@ TEST_F(SaveAs, OverwriteQuestionNoReopensInTheChosenFolderCancelEnds)
     ASSERT_EQ(scripted.saveDialog.asked.size(), 1u);
     EXPECT_EQ(scripted.saveDialog.asked[0].initialFolder, path(QStringLiteral("out/")));
     EXPECT_EQ(scripted.saveDialog.asked[0].initialName, QStringLiteral("SQ4GCARD.png"));
+}
+
+// The next start opens the save dialog where the last save went, while that folder is there.
+TEST_F(SaveAs, TheNextStartOpensWhereTheLastSaveWentWhileThatFolderIsThere)
+{
+    ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("out")));
+    choose({path(QStringLiteral("out/card.png"))});
+    form.MENU_FILE_SAVEAS_Click();
+    ASSERT_EQ(prompts(), QStringList{withTarget(Saved, path(QStringLiteral("out/card.png")))});
+
+    const auto firstFolderAfterAStart = [&] {
+        scripted.saveDialog.asked.clear();
+        Form1 next(scripted.platform, app.exePath());
+        showCards(next, 1, 1);
+        next.RefreshPreview();
+        next.MENU_FILE_SAVEAS_Click();
+        return scripted.saveDialog.asked.empty() ? QString() : scripted.saveDialog.asked[0].initialFolder;
+    };
+    EXPECT_EQ(firstFolderAfterAStart(), path(QStringLiteral("out/")));
+    // Gone, or a file in its place: the dialog opens where it would without a save.
+    ASSERT_TRUE(QDir(path(QStringLiteral("out"))).removeRecursively());
+    EXPECT_EQ(firstFolderAfterAStart(), app.path() + QLatin1Char('/'));
+    app.write(QStringLiteral("out"), "a file");
+    EXPECT_EQ(firstFolderAfterAStart(), app.path() + QLatin1Char('/'));
+    // A save that is cancelled remembers nothing.
+    EXPECT_EQ(ViewState::Value(QStringLiteral("saveFolder")), path(QStringLiteral("out/")));
 }
 
 TEST_F(SaveAs, OverwriteYesReplacesAnExistingPng)

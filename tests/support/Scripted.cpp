@@ -37,11 +37,11 @@ QString ScriptedSaveDialog::GetSaveFileName(QWidget*, const QString& filter, con
     return answer;
 }
 
-bool ScriptedDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
+std::optional<forms::Refusal> ScriptedDocumentOpener::OpenDocument(const QUrl& url, std::function<void()> refusedLater)
 {
     opened.push_back(url);
     refusals.push_back(std::move(refusedLater));
-    return accept;
+    return refusal;
 }
 
 bool ScriptedTrayIcon::Add(const QIcon& newIcon, const QString& newTip)

@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
@@ -47,8 +48,9 @@ public:
 
 class ScriptedDocumentOpener : public forms::DocumentOpener {
 public:
-    bool OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
-    bool accept = true;
+    std::optional<forms::Refusal> OpenDocument(const QUrl& url, std::function<void()> refusedLater) override;
+    // The answer: nothing hands the document over.
+    std::optional<forms::Refusal> refusal;
     std::vector<QUrl> opened;
     // What each call was given to report a later refusal.
     std::vector<std::function<void()>> refusals;
