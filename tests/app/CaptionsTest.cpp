@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "common/Constants.h"
+#include "tests/support/FrameCaption.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testsupport::CaptionReach;
 using testsupport::LoadedForm;
 using testsupport::PatternImage;
 using testsupport::SaveBmp;
@@ -23,21 +25,6 @@ int ButtonTextRoom(const QAbstractButton* button, QStyle::SubElement contents)
     option.initFrom(button);
     option.text = button->text();
     return button->style()->subElementRect(contents, &option, button).width();
-}
-
-// How far a frame's caption reaches, and where the frame's own line ends on the right.
-std::pair<int, int> CaptionReach(const QGroupBox* frame)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.textAlignment = frame->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.lineWidth = 1;
-    const QStyle* style = frame->style();
-    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-    const QRect line = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
-    return {label.left() + frame->fontMetrics().horizontalAdvance(frame->title()), line.right()};
 }
 
 }

@@ -3,6 +3,7 @@
 #include "common/ViewState.h"
 #include "forms/Localization.h"
 #include "tests/cards/CardsFixture.h"
+#include "tests/support/FrameCaption.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+using testsupport::CaptionReach;
 using testsupport::LoadedForm;
 using testsupport::TempFolder;
 
@@ -39,20 +41,6 @@ struct AppFont {
     QFont saved = QApplication::font();
 };
 
-// Where a frame's caption ends, and where the frame's own line ends on the right.
-std::pair<int, int> CaptionReach(const QGroupBox* frame)
-{
-    QStyleOptionGroupBox option;
-    option.initFrom(frame);
-    option.text = frame->title();
-    option.textAlignment = frame->alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.lineWidth = 1;
-    const QStyle* style = frame->style();
-    const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-    const QRect line = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, frame);
-    return {label.left() + frame->fontMetrics().horizontalAdvance(frame->title()), line.right()};
-}
 
 // Whether the widget can be scrolled into the client area's view: wholly, or from its top
 // left as far as the view is wide or high.

@@ -309,3 +309,34 @@ e2e_release_volume() {
     { kill -KILL "$E2E_FUSE_DAEMON" 2>/dev/null; e2e_log "FAIL: bindfs did not end"; status=1; }
   return $status
 }
+
+# A session bus of the test's own, through which the accessibility bus starts, for the
+# program and for tree queries over AT-SPI.
+e2e_accessibility_bus() {
+  dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus" >"$E2E_TMP/dbus.log" 2>&1 &
+  E2E_BUS=$!
+  e2e_track "$E2E_BUS"
+  e2e_until test -s "$E2E_TMP/bus" || e2e_fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+  export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Tracks every process below process $1 (default: the session bus; the accessibility bus and
+# its registry), so that the cleanup ends them too.
+e2e_track_bus_children() {
+  local pid
+  for pid in $(ps -o pid= --ppid "${1:-$E2E_BUS}"); do
+    e2e_track "$pid"
+    e2e_track_bus_children "$pid"
+  done
+}
+
+# Runs the program in folder $1 inside the stoppable volume's mount namespace, logging to
+# $2. LeakSanitizer (in the sanitizer build) stops every thread at exit, and a thread still
+# waiting on the stopped volume cannot be stopped: the leak check is left out of such a run.
+e2e_start_in_ns() {
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    nsenter -t "$E2E_NS_HOLDER" -m "$1/Mosaiko" >>"$E2E_TMP/$2" 2>&1 &
+  E2E_APP_PID=$!
+  e2e_track "$E2E_APP_PID"
+}

@@ -6,31 +6,15 @@ source "$(dirname "$0")/lib.sh"
 
 tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
 
-# Every process below the session bus (the accessibility bus and its registry), so that
-# the cleanup ends them too.
-track_bus_children() {
-  local pid
-  for pid in $(ps -o pid= --ppid "$1"); do
-    e2e_track "$pid"
-    track_bus_children "$pid"
-  done
-}
-
 e2e_start_x
-# A session bus of the test's own: the accessibility bus is started through it.
-dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus" >"$E2E_TMP/dbus.log" 2>&1 &
-bus=$!
-e2e_track $bus
-e2e_until test -s "$E2E_TMP/bus" || e2e_fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+e2e_accessibility_bus
 
 e2e_start_on_cards 1 1
 E2E_WAIT=15 e2e_until tree check Mosaiko || {
   tree check Mosaiko >&2 || true
   e2e_fail "the accessibility tree lacks names or marks"
 }
-track_bus_children "$bus"
+e2e_track_bus_children
 tree dump Mosaiko >"$E2E_TMP/tree.txt"
 grep -q "'○：世界樹の迷宮IVのギルドカードQR画像" "$E2E_TMP/tree.txt" || e2e_fail "the QR frame is not marked found"
 

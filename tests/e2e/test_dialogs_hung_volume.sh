@@ -14,22 +14,7 @@ e2e_stoppable_volume "$backing" "$volume"
 e2e_stop_volume
 
 e2e_start_x
-# A session bus of the test's own, through which the accessibility bus starts.
-dbus-daemon --session --nofork --print-address=4 4>"$E2E_TMP/bus" >"$E2E_TMP/dbus.log" 2>&1 &
-bus=$!
-e2e_track $bus
-e2e_until test -s "$E2E_TMP/bus" || e2e_fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-# Every process below the session bus (the accessibility bus and its registry), so that the
-# cleanup ends them too.
-track_bus_children() {
-  local pid
-  for pid in $(ps -o pid= --ppid "$1"); do
-    e2e_track "$pid"
-    track_bus_children "$pid"
-  done
-}
+e2e_accessibility_bus
 
 cards=$E2E_TMP/cards
 e2e_make_cards "$cards"
@@ -44,13 +29,9 @@ type_stopped_folder_then_end() {
   local open=$1 title=$2 typed=$3 app dialog dialog_pid started status=0
   app=$(e2e_make_app_dir "app-$RANDOM")
   e2e_settings_for_cards "$app" "$cards" 1 1
-  # LeakSanitizer (in the sanitizer build) cannot stop a thread that waits on the volume.
-  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-    nsenter -t "$E2E_NS_HOLDER" -m "$app/Mosaiko" >>"$E2E_TMP/program-dialogs.log" 2>&1 &
-  E2E_APP_PID=$!
-  e2e_track "$E2E_APP_PID"
+  e2e_start_in_ns "$app" program-dialogs.log
   main=$(e2e_main_window)
-  track_bus_children "$bus"
+  e2e_track_bus_children
   E2E_WAIT=15 e2e_until tree answers "$E2E_APP_PID" || e2e_fail "the window is not on the accessibility bus"
 
   $open

@@ -16,12 +16,7 @@ e2e_stop_volume
 
 e2e_start_x
 started=$(e2e_now)
-# LeakSanitizer (in the sanitizer build) stops every thread at exit, and a thread still
-# waiting on the stopped volume cannot be stopped: the leak check is left out of this run.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
-  nsenter -t "$E2E_NS_HOLDER" -m "$app/Mosaiko" >>"$E2E_TMP/program-hung.log" 2>&1 &
-E2E_APP_PID=$!
-e2e_track "$E2E_APP_PID"
+e2e_start_in_ns "$app" program-hung.log
 main=$(e2e_main_window)
 e2e_log "window up $((($(e2e_now) - started) / 1000)) ms after the start"
 
