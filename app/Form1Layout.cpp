@@ -1,7 +1,7 @@
 #include "app/Form1.h"
 
-#include "common/Constants.h"
-#include "common/ViewState.h"
+#include "core/common/Constants.h"
+#include "core/common/ViewState.h"
 #include "forms/Accessibility.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"

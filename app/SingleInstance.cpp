@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "common/AppPaths.h"
+#include "core/common/AppPaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

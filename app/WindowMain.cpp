@@ -2,7 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/SessionEnd.h"
-#include "common/VersionTag.h"
+#include "core/common/VersionTag.h"
 #include "forms/DeferredIcons.h"
 #include "forms/DialogProcess.h"
 #include "forms/FileDialogs.h"

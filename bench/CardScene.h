@@ -3,7 +3,7 @@
 // with both pages chosen and a three-line memo.
 #include "app/Form1.h"
 #include "bench/RunOffscreen.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "forms/CheckBox.h"
 #include "forms/TextBox.h"
 

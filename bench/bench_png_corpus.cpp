@@ -5,7 +5,7 @@
 // cards came out larger, and the time to encode the whole set with each writer.
 #include "bench/RunOffscreen.h"
 #include "core/Composer.h"
-#include "export/PngEncoder.h"
+#include "core/image/PngEncoder.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 // lines composed. (A memo key redraws only the memo's band.)
 #include "bench/CardScene.h"
 #include "forms/PictureBox.h"
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 
 #include <QFile>
 #include <QPainter>

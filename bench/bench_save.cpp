@@ -2,8 +2,8 @@
 // loaded again and written as PNG. Also the PNG encoding alone, against Qt's own writer
 // (libpng with zlib level 6) as the size and speed reference.
 #include "bench/RunOffscreen.h"
-#include "common/SafeWrite.h"
-#include "export/PngEncoder.h"
+#include "core/common/SafeWrite.h"
+#include "core/image/PngEncoder.h"
 #include "export/SaveFiles.h"
 #include "export/DibImages.h"
 #include "export/BmpToPng.h"

@@ -1,7 +1,7 @@
 #include "cards/CardDrop.h"
 
 #include "app/Form1.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 
 #include <QApplication>
 #include <QDir>

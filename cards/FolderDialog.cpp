@@ -1,7 +1,7 @@
 #include "cards/FolderDialog.h"
 
 #include "app/Form1.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "forms/FileDialogs.h"
 
 namespace modFolderDlg {

@@ -1,7 +1,7 @@
 #include "cards/LiveCards.h"
 
-#include "common/Constants.h"
-#include "common/VolumeCalls.h"
+#include "core/common/Constants.h"
+#include "core/common/VolumeCalls.h"
 #include "core/CardModel.h"
 #include "core/Session.h"
 

@@ -1,6 +1,6 @@
 #include "cards/MemoFit.h"
 
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 #include "core/CardStyle.h"
 #include "core/Session.h"
 #include "forms/Twips.h"

@@ -1,9 +1,9 @@
 #include "app/Form1.h"
 
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 #include "cards/FolderDialog.h"
-#include "common/Constants.h"
-#include "common/VolumeCalls.h"
+#include "core/common/Constants.h"
+#include "core/common/VolumeCalls.h"
 #include "core/Composer.h"
 #include "forms/Twips.h"
 

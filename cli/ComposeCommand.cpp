@@ -1,18 +1,18 @@
 #include "cli/ComposeCommand.h"
 
-#include "cards/CardRules.h"
-#include "common/AppPaths.h"
-#include "common/FailureReason.h"
-#include "common/Files.h"
-#include "common/SafeWrite.h"
-#include "common/WorkingMemory.h"
+#include "core/CardRules.h"
+#include "core/common/AppPaths.h"
+#include "core/common/FailureReason.h"
+#include "core/common/Files.h"
+#include "core/common/SafeWrite.h"
+#include "core/common/WorkingMemory.h"
 #include "core/CardModel.h"
 #include "core/Composer.h"
 #include "core/Session.h"
-#include "export/PngEncoder.h"
-#include "export/SaveRules.h"
-#include "forms/MountedVolumes.h"
-#include "settings/SettingsFile.h"
+#include "core/image/PngEncoder.h"
+#include "core/SaveRules.h"
+#include "core/common/MountedVolumes.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QBuffer>
 #include <QFile>

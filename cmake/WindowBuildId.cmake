@@ -5,7 +5,7 @@ if(NOT notes MATCHES "Build ID: ([0-9a-f]+)")
   message(FATAL_ERROR "${LIBRARY} carries no GNU build ID")
 endif()
 file(CONFIGURE OUTPUT ${OUTPUT} CONTENT
-"#include \"app/WindowLibrary.h\"
+"#include \"program/WindowLibrary.h\"
 
 const char* const window_library::OwnBuildId = \"${CMAKE_MATCH_1}\";
 ")

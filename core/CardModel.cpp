@@ -1,8 +1,8 @@
 #include "core/CardModel.h"
 
-#include "common/Constants.h"
-#include "common/Files.h"
-#include "common/VolumeCalls.h"
+#include "core/common/Constants.h"
+#include "core/common/Files.h"
+#include "core/common/VolumeCalls.h"
 
 #include <QDir>
 #include <QFile>

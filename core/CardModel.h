@@ -1,7 +1,7 @@
 #pragma once
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 #include "core/Composer.h"
-#include "forms/ImageBox.h"
+#include "core/image/ImageBox.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +34,7 @@ struct FileIdentity {
 // when it may have changed: its identity is another, a watch reported a change to it, or it
 // was modified so shortly before it was read that a rewrite within the file system's time
 // granularity would keep the identity. The files are looked at and read off the caller's
-// thread as one call of common/VolumeCalls, and decoded on the caller's thread once read, so
+// thread as one call of core/common/VolumeCalls, and decoded on the caller's thread once read, so
 // a volume that stops answering never holds the caller. A read that is only slow (a large
 // page on slow media) is no volume that does not answer: the model keeps what it had until
 // the read comes in.

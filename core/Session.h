@@ -1,5 +1,5 @@
 #pragma once
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "core/Composer.h"
 
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "BuildInfo.h"
 #include "app/Form1.h"
-#include "common/AppPaths.h"
-#include "common/Constants.h"
-#include "common/FailureReason.h"
-#include "common/VersionTag.h"
+#include "core/common/AppPaths.h"
+#include "core/common/Constants.h"
+#include "core/common/FailureReason.h"
+#include "core/common/VersionTag.h"
 #include "forms/MousePointer.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "export/BmpToPng.h"
 
-#include "common/Log.h"
+#include "core/common/Log.h"
 #include "export/DibImages.h"
 
 #include <exception>

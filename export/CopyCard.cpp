@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "common/VersionTag.h"
+#include "core/common/VersionTag.h"
 #include "export/PreviewChecks.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "export/DibImages.h"
 
-#include "common/Log.h"
-#include "common/SafeWrite.h"
-#include "export/PngEncoder.h"
+#include "core/common/Log.h"
+#include "core/common/SafeWrite.h"
+#include "core/image/PngEncoder.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 #include "export/PreviewChecks.h"
 
-#include "common/VolumeCalls.h"
-#include "export/SaveRules.h"
+#include "core/common/VolumeCalls.h"
+#include "core/SaveRules.h"
 
 QString PreviewWarning(const core::CardModel& model, core::PageChoice choice)
 {

@@ -1,7 +1,7 @@
 #include "export/SaveDialog.h"
 
-#include "common/ViewState.h"
-#include "common/VolumeCalls.h"
+#include "core/common/ViewState.h"
+#include "core/common/VolumeCalls.h"
 
 namespace modCmSave {
 

@@ -1,8 +1,8 @@
 #include "export/SaveFiles.h"
 
-#include "common/Files.h"
-#include "common/Log.h"
-#include "common/SafeWrite.h"
+#include "core/common/Files.h"
+#include "core/common/Log.h"
+#include "core/common/SafeWrite.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "forms/DialogProcess.h"
 
-#include "common/Log.h"
+#include "core/common/Log.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

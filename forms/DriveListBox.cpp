@@ -1,6 +1,6 @@
 #include "forms/DriveListBox.h"
 
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 
 #include <QSignalBlocker>
 #include <utility>

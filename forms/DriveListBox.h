@@ -1,5 +1,5 @@
 #pragma once
-#include "forms/MountedVolumes.h"
+#include "core/common/MountedVolumes.h"
 
 #include <QComboBox>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "forms/PictureBox.h"
 
-#include "common/Checksum.h"
+#include "core/common/Checksum.h"
 #include "forms/Localization.h"
 #include "forms/Twips.h"
 

@@ -6,9 +6,9 @@
 //
 // Seed it with the bitmap corpus:
 //   scripts/fuzz fuzz_load_picture 600 ../shared/corpora/bmpsuite/{g,q,b}
-#include "export/PngEncoder.h"
+#include "core/image/PngEncoder.h"
 #include "export/DibImages.h"
-#include "forms/ImageBox.h"
+#include "core/image/ImageBox.h"
 
 #include <QFile>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // a line written back as a text value must read back unchanged.
 //
 // The first input byte chooses the reader's chunk size; the rest is the file.
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QBuffer>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "services/BrowserPane.h"
 
-#include "common/SafeWrite.h"
+#include "core/common/SafeWrite.h"
 #include "forms/Twips.h"
 
 namespace services {

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
-#include "common/Constants.h"
-#include "common/Files.h"
+#include "core/common/Constants.h"
+#include "core/common/Files.h"
 #include "services/BrowserPane.h"
 
 using services::BrowserPane;

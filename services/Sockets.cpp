@@ -1,6 +1,6 @@
 #include "services/Sockets.h"
 
-#include "common/VersionTag.h"
+#include "core/common/VersionTag.h"
 #include "forms/MessageBoxes.h"
 #include "forms/TextBox.h"
 

@@ -1,12 +1,12 @@
 #include "app/Form1.h"
 
-#include "common/Constants.h"
-#include "common/FailureReason.h"
-#include "common/Files.h"
-#include "common/Log.h"
-#include "common/SafeWrite.h"
-#include "common/VersionTag.h"
-#include "settings/SettingsFile.h"
+#include "core/common/Constants.h"
+#include "core/common/FailureReason.h"
+#include "core/common/Files.h"
+#include "core/common/Log.h"
+#include "core/common/SafeWrite.h"
+#include "core/common/VersionTag.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QByteArray>
 #include <array>

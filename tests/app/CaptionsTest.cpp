@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "tests/support/FrameCaption.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "desktop/StatusBar.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"

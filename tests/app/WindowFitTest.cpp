@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 #include "app/WindowPlacement.h"
-#include "common/ViewState.h"
+#include "core/common/ViewState.h"
 #include "forms/Localization.h"
 #include "tests/cards/CardsFixture.h"
 #include "tests/support/FrameCaption.h"

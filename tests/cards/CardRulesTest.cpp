@@ -1,4 +1,4 @@
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "app/Form1.h"
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
 #include "tests/support/TempFolder.h"

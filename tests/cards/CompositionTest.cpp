@@ -1,4 +1,4 @@
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 #include "forms/Localization.h"
 #include "tests/cards/CardsFixture.h"
 

@@ -1,5 +1,5 @@
 #include "cards/LiveCards.h"
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 #include "tests/cards/CardsFixture.h"
 #include "tests/support/StoppableMount.h"
 

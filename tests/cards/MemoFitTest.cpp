@@ -1,4 +1,4 @@
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 #include "cards/MemoFit.h"
 #include "desktop/StatusBar.h"
 #include "tests/cards/CardsFixture.h"

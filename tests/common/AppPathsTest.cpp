@@ -1,4 +1,4 @@
-#include "common/AppPaths.h"
+#include "core/common/AppPaths.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UserFolders.h"

@@ -1,5 +1,5 @@
-#include "common/FailureReason.h"
-#include "common/Log.h"
+#include "core/common/FailureReason.h"
+#include "core/common/Log.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

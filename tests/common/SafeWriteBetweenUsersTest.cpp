@@ -1,5 +1,5 @@
-#include "common/Log.h"
-#include "common/SafeWrite.h"
+#include "core/common/Log.h"
+#include "core/common/SafeWrite.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -3,7 +3,7 @@
 // This program's own fsync and fdatasync stand in for the C library's (the writer is linked
 // into it statically, so its calls land here): each notes what it syncs, then goes on to
 // the real call.
-#include "common/SafeWrite.h"
+#include "core/common/SafeWrite.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>

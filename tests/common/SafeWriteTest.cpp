@@ -1,5 +1,5 @@
-#include "common/Log.h"
-#include "common/SafeWrite.h"
+#include "core/common/Log.h"
+#include "core/common/SafeWrite.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "common/ViewState.h"
+#include "core/common/ViewState.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>

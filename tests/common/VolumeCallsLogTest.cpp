@@ -1,4 +1,4 @@
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StoppableMount.h"
 

@@ -1,4 +1,4 @@
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 #include "core/CardModel.h"
 #include "tests/core/CorePictures.h"
 

@@ -1,5 +1,5 @@
 #include "core/Session.h"
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // so that an end-to-end test can compare the real window against them. Prints the place
 // of that half in the window: x y width height.
 #include "app/Form1.h"
-#include "common/VersionTag.h"
+#include "core/common/VersionTag.h"
 #include "desktop/StatusBar.h"
 #include "forms/Localization.h"
 #include "tests/support/Scripted.h"

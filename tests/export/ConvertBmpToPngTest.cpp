@@ -1,4 +1,4 @@
-#include "export/PngEncoder.h"
+#include "core/image/PngEncoder.h"
 #include "export/SaveFiles.h"
 #include "export/DibImages.h"
 #include "export/BmpToPng.h"

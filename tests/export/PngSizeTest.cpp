@@ -1,5 +1,5 @@
 #include "core/Composer.h"
-#include "export/PngEncoder.h"
+#include "core/image/PngEncoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
-#include "common/Constants.h"
-#include "common/ViewState.h"
+#include "core/common/Constants.h"
+#include "core/common/ViewState.h"
 #include "export/DibImages.h"
 #include "forms/MousePointer.h"
 #include "tests/support/Controls.h"

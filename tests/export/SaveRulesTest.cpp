@@ -1,4 +1,4 @@
-#include "export/SaveRules.h"
+#include "core/SaveRules.h"
 #include "export/SaveDialog.h"
 #include "tests/support/Scripted.h"
 

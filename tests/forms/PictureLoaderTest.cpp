@@ -1,5 +1,5 @@
-#include "forms/BmpFile.h"
-#include "forms/ImageBox.h"
+#include "core/image/BmpFile.h"
+#include "core/image/ImageBox.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>

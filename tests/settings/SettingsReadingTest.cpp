@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "settings/SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/TempFolder.h"
 

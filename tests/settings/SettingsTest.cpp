@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "common/Log.h"
+#include "core/common/Log.h"
 #include "tests/support/LoadedForm.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Scripted.h"

@@ -1,6 +1,6 @@
 #include "tests/support/StoppableMount.h"
 
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 
 #include <QDir>
 #include <QFile>

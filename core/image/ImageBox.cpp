@@ -1,8 +1,8 @@
-#include "forms/ImageBox.h"
+#include "core/image/ImageBox.h"
 
-#include "common/Checksum.h"
-#include "common/VolumeCalls.h"
-#include "forms/BmpFile.h"
+#include "core/common/Checksum.h"
+#include "core/common/VolumeCalls.h"
+#include "core/image/BmpFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "common/SafeWrite.h"
+#include "core/common/SafeWrite.h"
 
-#include "common/Files.h"
-#include "common/Log.h"
+#include "core/common/Files.h"
+#include "core/common/Log.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

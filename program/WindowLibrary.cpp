@@ -1,4 +1,4 @@
-#include "app/WindowLibrary.h"
+#include "program/WindowLibrary.h"
 
 #include "app/WindowMain.h"
 

@@ -1,4 +1,4 @@
-#include "common/WorkingMemory.h"
+#include "core/common/WorkingMemory.h"
 
 #include <cstdlib>
 #include <malloc.h>

@@ -1,7 +1,7 @@
-#include "common/AppPaths.h"
+#include "core/common/AppPaths.h"
 
-#include "common/Constants.h"
-#include "common/VersionTag.h"
+#include "core/common/Constants.h"
+#include "core/common/VersionTag.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/WindowLibrary.h"
+#include "program/WindowLibrary.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstddef>

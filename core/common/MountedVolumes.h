@@ -1,5 +1,5 @@
 #pragma once
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 
 #include <QList>
 #include <QString>

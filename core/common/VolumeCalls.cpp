@@ -1,7 +1,7 @@
-#include "common/VolumeCalls.h"
+#include "core/common/VolumeCalls.h"
 
-#include "common/Files.h"
-#include "common/Log.h"
+#include "core/common/Files.h"
+#include "core/common/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/WindowLibrary.h"
+#include "program/WindowLibrary.h"
 #include "app/WindowMain.h"
 #include "cli/ComposeCommand.h"
-#include "common/VersionTag.h"
-#include "common/WorkingMemory.h"
+#include "core/common/VersionTag.h"
+#include "core/common/WorkingMemory.h"
 #include "forms/DialogProcess.h"
 
 #include <QString>

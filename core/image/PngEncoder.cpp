@@ -1,4 +1,4 @@
-#include "export/PngEncoder.h"
+#include "core/image/PngEncoder.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

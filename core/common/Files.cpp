@@ -1,4 +1,4 @@
-#include "common/Files.h"
+#include "core/common/Files.h"
 
 #include <QFile>
 

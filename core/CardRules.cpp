@@ -1,6 +1,6 @@
-#include "cards/CardRules.h"
+#include "core/CardRules.h"
 
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "common/ViewState.h"
+#include "core/common/ViewState.h"
 
-#include "common/SafeWrite.h"
-#include "common/VersionTag.h"
+#include "core/common/SafeWrite.h"
+#include "core/common/VersionTag.h"
 
 #include <QDir>
 #include <QFile>

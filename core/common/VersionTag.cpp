@@ -1,4 +1,4 @@
-#include "common/VersionTag.h"
+#include "core/common/VersionTag.h"
 
 #include "BuildInfo.h"
 

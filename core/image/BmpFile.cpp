@@ -1,4 +1,4 @@
-#include "forms/BmpFile.h"
+#include "core/image/BmpFile.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "export/SaveRules.h"
+#include "core/SaveRules.h"
 
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 
 #include <QStringList>
 #include <algorithm>

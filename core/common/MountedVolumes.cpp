@@ -1,6 +1,6 @@
-#include "forms/MountedVolumes.h"
+#include "core/common/MountedVolumes.h"
 
-#include "common/Constants.h"
+#include "core/common/Constants.h"
 
 #include <QDir>
 #include <QFileInfo>

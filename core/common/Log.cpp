@@ -1,4 +1,4 @@
-#include "common/Log.h"
+#include "core/common/Log.h"
 
 #include <cstring>
 

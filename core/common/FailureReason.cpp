@@ -1,6 +1,6 @@
-#include "common/FailureReason.h"
+#include "core/common/FailureReason.h"
 
-#include "common/Log.h"
+#include "core/common/Log.h"
 
 #include <cerrno>
 
