@@ -264,7 +264,6 @@ void Form1::Form_Load()
     intIniSkip = m_refused ? 1 : 0;
     intEndFlag = 1;
     loadSettingsWithRetry();
-    keepWindowUsable();
     SelectCardDrive();
     txtLOG->hide();
     WinSockText->hide();
@@ -275,6 +274,8 @@ void Form1::Form_Load()
     m_status.CreateStatusBar(QString());
     m_status.SetStatusText(Tag);
     fitToScreen();
+    // Once the smallest the window can be is known for this screen.
+    keepWindowUsable();
     Form1_TimerENDFLAG.start();
     if (m_refused) {
         platform.messages.MsgBox(QStringLiteral("既に起動しています。"), forms::vbInformation, ProgramTitle());

@@ -36,11 +36,32 @@ const QRect& NearestScreen(const QRect& window, const QList<QRect>& screens)
     });
 }
 
+// A window larger than its screen, in either direction, is made as large as the screen and
+// put at its edge: what lay past the screen's edge (the status bar, the memo) could not be
+// reached. A window that fits is left where it is, even partly off the screen.
+QRect FittedTo(QRect window, const QRect& screen, bool positionReported)
+{
+    const QSize room = (screen.size() - QSize(0, TitleBarHeight)).expandedTo(MinimumSize);
+    if (window.width() > room.width()) {
+        window.setWidth(room.width());
+        if (positionReported)
+            window.moveLeft(screen.left());
+    }
+    if (window.height() > room.height()) {
+        window.setHeight(room.height());
+        if (positionReported)
+            window.moveTop(screen.top());
+    }
+    return window;
+}
+
 }
 
 QRect UsablePlacement(const QRect& window, const QList<QRect>& screens, bool positionReported)
 {
     QRect placed(window.topLeft(), window.size().expandedTo(MinimumSize));
+    if (!screens.isEmpty())
+        placed = FittedTo(placed, NearestScreen(placed, screens), positionReported);
     const auto onScreen = [&placed](const QRect& screen) { return TitleBarOn(placed, screen); };
     if (!positionReported || screens.isEmpty() || std::any_of(screens.begin(), screens.end(), onScreen))
         return placed;

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "app/WindowPlacement.h"
 #include "forms/Twips.h"
 #include "services/BrowserPane.h"
 #include "tests/support/Eventually.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,6 +150,11 @@ TEST(MainWindow, ResizableWithMaximizeButtonAndStartUpSize)
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_NE(f.minimumSize(), f.maximumSize());
+    // A screen too small for the start-up size gets a window that fits it (shown in the
+    // window's placement tests); this one is also run on a 1920x1080 screen.
+    const QSize room = f.screen()->availableGeometry().size() - QSize(0, placement::TitleBarHeight);
+    if (room.width() < 847 || room.height() < 720)
+        GTEST_SKIP() << "the screen is smaller than the start-up size";
     // 12700 twips is not a whole number of pixels: the window takes the nearest, and
     // reads back the twips it was given.
     EXPECT_EQ(f.size(), QSize(847, 720));

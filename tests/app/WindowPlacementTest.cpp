@@ -30,6 +30,9 @@ TEST(WindowPlacement, SmallOrLostWindowsBecomeUsableAndUsableOnesStay)
         {"on the second screen", {1500, 100, 847, 720}, {screen, right}, {1500, 100, 847, 720}},
         {"beyond the second screen goes to it", {9000, 300, 847, 720}, {screen, right}, {2204, 300, 847, 720}},
         {"no screen known: only the size", {-9000, -9000, 0, 0}, {}, {-9000, -9000, 200, 150}},
+        {"taller than the screen fits it, at its top", {100, 20, 847, 1200}, {screen}, {100, 0, 847, 994}},
+        {"larger than the screen both ways", {-299, 20, 1878, 1598}, {screen}, {0, 0, 1280, 994}},
+        {"larger than the second screen fits that one", {1300, 50, 1100, 900}, {screen, right}, {1280, 0, 1024, 738}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UsablePlacement(c.window, c.screens), c.usable) << c.name;
@@ -42,6 +45,7 @@ TEST(WindowPlacement, WithoutReportedPositionsOnlyTheSizeIsMadeUsable)
     const QRect screen(0, 0, 1280, 1024);
     EXPECT_EQ(UsablePlacement({100, -5000, 847, 720}, {screen}, false), QRect(100, -5000, 847, 720));
     EXPECT_EQ(UsablePlacement({5000, 100, 1, 1}, {screen}, false), QRect(5000, 100, 200, 150));
+    EXPECT_EQ(UsablePlacement({100, 20, 847, 1200}, {screen}, false), QRect(100, 20, 847, 994));
 
     const struct {
         const char* platform;
