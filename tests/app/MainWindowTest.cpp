@@ -151,7 +151,7 @@ TEST(MainWindow, ResizableWithMaximizeButtonAndStartUpSize)
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_NE(f.minimumSize(), f.maximumSize());
     // A screen too small for the start-up size gets a window that fits it (shown in the
-    // window's placement tests); this one is also run on a 1920x1080 screen.
+    // window's placement tests); the tests' own screen holds it.
     const QSize room = f.screen()->availableGeometry().size() - QSize(0, placement::TitleBarHeight);
     if (room.width() < 847 || room.height() < 720)
         GTEST_SKIP() << "the screen is smaller than the start-up size";
