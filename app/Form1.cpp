@@ -2,6 +2,7 @@
 
 #include "app/SingleInstance.h"
 #include "cards/CardDrop.h"
+#include "cards/CardsState.h"
 #include "cards/LiveCards.h"
 #include "cards/MemoFit.h"
 #include "core/common/Constants.h"
@@ -73,7 +74,10 @@ void Name(const std::array<Control*, N>& controls, const char* name)
 
 Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     : QMainWindow(parent), platform(platform), exePath(exePath), strAppPath(ProgramFolder(exePath)),
-      appPaths(AppPaths::ForProgramFolder(strAppPath))
+      appPaths(AppPaths::ForProgramFolder(strAppPath)), cards(std::make_unique<CardsState>()),
+      m_settingsFile(appPaths.settingsFolder + QFileInfo(exePath).completeBaseName() + QStringLiteral(".ini"),
+                     platform.messages),
+      m_help(platform, lngRet), m_trayClicks(*this, platform.tray, [this] { return Unloaded(); })
 {
     setWindowIcon(AppIcon());
     auto* area = new forms::ControlArea;
@@ -84,8 +88,8 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     connect(area, &forms::ControlArea::resized, this, [this] {
         if (WindowState() != 1)
             placeBrowserPanes();
-        if (auto pane99 = WebIE.find(99); pane99 != WebIE.end())
-            pane99->second->move(client()->width(), pane99->second->y());
+        if (services::BrowserPane* pane99 = WebIE.find(99))
+            pane99->move(client()->width(), pane99->y());
     });
     createControls();
     SelectInitialDrive();
@@ -167,8 +171,8 @@ void Form1::createControls()
     txtLOG->setReadOnly(true);
     txtLOG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WinSockText = place(new forms::TextBox(QStringLiteral("WinSockText"), area), 10440, 120, 1095, 270);
-    WebIE[0] = place(new services::BrowserPane(0, area), 10440, 600, 3495, 1215);
-    WebIE[0]->setVisible(false);
+    WebIE.setFirst(place(new services::BrowserPane(0, area), 10440, 600, 3495, 1215));
+    WebIE.at(0)->setVisible(false);
 
     // The memo box lies on top of the QR thumbnail where they overlap.
     txtQRText->raise();
@@ -285,7 +289,7 @@ void Form1::Form_Load()
     }
     // Only a window that is there comes to the front for a later start.
     connect(m_instance.get(), &SingleInstance::ActivationRequested, this, [this] { BringToFront(*this); });
-    WebIE[0]->setVisible(false);
+    WebIE.at(0)->setVisible(false);
     for (forms::PictureBox* box : picBMP)
         box->setBorderStyle(0);
     picBMP[0]->setHeight(2700);
@@ -296,7 +300,7 @@ void Form1::Form_Load()
     picPreview->setHeight(1485);
     Module1::KillFileQuiet(appPaths.tempFolder + Constants::TempBitmapFile);
     // Watching starts before the window is shown: a card inserted from then on is seen.
-    m_liveCards = new LiveCards(cards.model, session, [this] { readDrives(); }, this);
+    m_liveCards = new LiveCards(cards->model, session, [this] { readDrives(); }, this);
     connect(m_liveCards, &LiveCards::DrivesRefreshed, this, [this] {
         const RefreshBatch::Scope once(refreshBatch, [this] { RefreshPreview(); });
         followDriveList();
@@ -308,7 +312,7 @@ void Form1::Form_Load()
     show();
     RefreshPreview();
     startUp.reset();
-    new MemoFitNote(this, session, cards.card, [this](const QString& text) { m_status.SetStatusText(text); }, Tag);
+    new MemoFitNote(this, session, cards->card, [this](const QString& text) { m_status.SetStatusText(text); }, Tag);
     // The moves and resizes that showing the window brings are start-up's own, not the user's.
     QMetaObject::invokeMethod(this, [this] { m_followUser = true; }, Qt::QueuedConnection);
     m_instance->AnswerCalls();
@@ -320,13 +324,13 @@ void Form1::loadSettingsWithRetry()
 {
     lngRet = 0;
     while (!LoadSettings()) {
-        if (lngRet == 0 && settings.leftAlone == SettingsState::LeftAlone::No) {
+        if (lngRet == 0 && !m_settingsFile.LeftAlone()) {
             SaveSettings();
             lngRet = 1;
             continue;
         }
         if (intIniSkip != 1) {
-            warnSettingsSkipped();
+            m_settingsFile.WarnSkipped();
             intIniSkip = 1;
         }
         break;
@@ -444,12 +448,12 @@ void Form1::Form_Resize()
 // Pane 0 fills the client area but for a strip at its foot; pane 99 waits just right of it.
 void Form1::placeBrowserPanes()
 {
-    services::BrowserPane* pane0 = WebIE.count(0) ? WebIE.at(0) : nullptr;
+    services::BrowserPane* pane0 = WebIE.find(0);
     if (!pane0 || !pane0->Visible())
         return;
     pane0->setGeometry(0, 0, client()->width(), std::max(0, client()->height() - TwipsToPixels(300)));
     if (WebIE.size() == 1)
         return;
-    if (auto pane99 = WebIE.find(99); pane99 != WebIE.end())
-        pane99->second->move(client()->width(), 0);
+    if (services::BrowserPane* pane99 = WebIE.find(99))
+        pane99->move(client()->width(), 0);
 }

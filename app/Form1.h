@@ -1,6 +1,6 @@
 #pragma once
 #include "app/RefreshBatch.h"
-#include "cards/CardsState.h"
+#include "core/CardModel.h"
 #include "core/common/AppPaths.h"
 #include "core/Session.h"
 #include "desktop/StatusBar.h"
@@ -11,8 +11,11 @@
 #include "forms/PictureBox.h"
 #include "forms/Platform.h"
 #include "forms/TextBox.h"
+#include "services/BrowserPanes.h"
 #include "services/Sockets.h"
-#include "settings/SettingsState.h"
+#include "desktop/HelpMenu.h"
+#include "desktop/TrayClicks.h"
+#include "settings/SettingsStore.h"
 
 #include <QGroupBox>
 #include <QMainWindow>
@@ -22,15 +25,12 @@
 #include <array>
 #include <functional>
 #include <limits>
-#include <map>
 #include <memory>
+#include <optional>
 
-namespace services {
-class BrowserPane;
-}
+struct CardsState;
 class SingleInstance;
 class LiveCards;
-class QUrl;
 
 // The remembered folders of the folder dialog and the save dialog.
 struct DlgPaths {
@@ -41,7 +41,7 @@ struct DlgPaths {
 // The one main window, the view over the card model: its controls, both menus and its
 // state are its own; its procedures (the handlers the controls and menus call) are what
 // others use. Procedures of the other subsystems are defined in their own folders.
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, private settings::SettingsWindow {
     Q_OBJECT
 public:
     // exePath: the executable, whose folder is the application folder and whose base
@@ -90,10 +90,10 @@ public:
     QRect NormalBounds() const { return {lngNormalLeft, lngNormalTop, lngNormalWidth, lngNormalHeight}; }
     // The card files as last looked at, and the card composed from them: what the preview
     // shows and what saving and copying write out.
-    const core::CardModel& Model() const { return cards.model; }
+    const core::CardModel& Model() const;
     // The user's choices: the controls write into them and are drawn from them.
     core::Session& Choices() { return session; }
-    const QImage& ComposedCard() const { return cards.card.Card().Image(); }
+    const QImage& ComposedCard() const;
     // The status bar along the window's bottom edge and the text it keeps.
     modStatusBar::StatusBar& Status() { return m_status; }
 
@@ -123,10 +123,6 @@ public:
 
     // Background services.
     void InitBrowserPanes();
-    void WebIE_BeforeNavigate2(int Index, QObject* pDisp, const QString& URL, int Flags, const QString& TargetFrameName,
-                               const QByteArray& PostData, const QString& Headers, bool& Cancel);
-    void WebIE_NewWindow2(int Index, QObject*& ppDisp, bool& Cancel);
-    void WebIE_WindowClosing(int Index, bool IsChildWindow, bool& Cancel);
 
 signals:
     // Raised once the unload has finished and the window is released.
@@ -177,7 +173,7 @@ private:
     forms::ImageBox imgBMP;
     QPlainTextEdit* txtLOG = nullptr;
     forms::TextBox* WinSockText = nullptr;
-    std::map<int, services::BrowserPane*> WebIE;
+    services::BrowserPanes WebIE;
     // A child of the window like the other controls, found by its name as they are; being a
     // member, it goes before the window does.
     QTimer Form1_TimerENDFLAG{this};
@@ -191,13 +187,16 @@ private:
     QAction* MENU_HELP_WWW = nullptr;
     QAction* MENU_HELP_VERSION = nullptr;
 
-    CardsState cards;
+    const std::unique_ptr<CardsState> cards;
     RefreshBatch refreshBatch;
-    SettingsState settings;
+    std::optional<RefreshBatch::Scope> m_reading;
     // The user's choices, as the controls show them and the settings file gives and takes them.
     core::Session session;
     modStatusBar::StatusBar m_status{*this};
     modWinSock::WinSock m_winSock;
+    settings::SettingsStore m_settingsFile;
+    HelpMenu m_help;
+    TrayClicks m_trayClicks;
 
     void createControls();
     void connectSession();
@@ -216,7 +215,6 @@ private:
     void rememberNormalBounds();
     void placeBrowserPanes();
     void loadSettingsWithRetry();
-    void warnSettingsSkipped();
     bool anotherInstanceRunning();
     // Applies the usable placement to the window's geometry and to its remembered normal
     // bounds, so that what the settings file asked for and the window could not use is
@@ -260,18 +258,14 @@ private:
     void noteRefusedDrop();
 
     // Settings file.
-    settings::Snapshot settingsSnapshot() const;
-    void takeNormalBounds();
+    int DriveCount() const override;
+    void ApplyWindowSetting(settings::Key key, double value) override;
+    void TakeNormalBounds() override;
+    settings::Snapshot SettingsSnapshot() const override;
+    void BeginReading() override;
+    void EndReading() override;
     // The controls drawn from the session.
     void showSession();
-    void applyWindowSetting(settings::Key key, double value);
-
-    // Desktop integration.
-    void openWithDesktop(const QUrl& url, const std::function<QString(forms::Refusal)>& failure);
-    void showAgainWithoutTray();
-
-    // Background services.
-    void connectPane(services::BrowserPane* pane);
 
     // The twips last asked for on one axis, kept while the window stays at the pixels they
     // became, so that a value that is no whole number of pixels reads back as it was set.

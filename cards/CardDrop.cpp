@@ -1,6 +1,5 @@
 #include "cards/CardDrop.h"
 
-#include "app/Form1.h"
 #include "core/common/Constants.h"
 
 #include <QApplication>
@@ -8,7 +7,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <chrono>
 
 namespace {
 
@@ -83,19 +81,4 @@ bool CardDrop::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Drop)
         m_useFolder(folder);
     return true;
-}
-
-// Said while the drag is over the window, as the pointer alone does not say what is wanted.
-void Form1::noteRefusedDrop()
-{
-    m_status.ShowPassingNote(QStringLiteral("ギルドカード画像か、そのフォルダをドロップしてください。"), std::chrono::seconds(4));
-}
-
-// As if chosen with the folder button.
-void Form1::useDroppedFolder(const QString& folder)
-{
-    const RefreshBatch::Scope once(refreshBatch, [this] { RefreshPreview(); });
-    session.setSourceMode(0);
-    dlgPaths.strFolderDlg = folder;
-    useFolder(folder);
 }

@@ -1,6 +1,5 @@
 #include "cards/FolderDialog.h"
 
-#include "app/Form1.h"
 #include "core/common/Constants.h"
 #include "forms/FileDialogs.h"
 
@@ -12,9 +11,9 @@ QString FolderPrompt()
            QStringLiteral("通常は/media/(ユーザー名)/(SDカード名)/private/Nintendo 3DS/app/ASJJ/");
 }
 
-QString BrowseForFolder(forms::FolderDialog& dialog, QWidget* owner, const QString& prompt, const DlgPaths& paths)
+QString BrowseForFolder(forms::FolderDialog& dialog, QWidget* owner, const QString& prompt, const QString& startFolder)
 {
-    return dialog.BrowseForFolder(owner, prompt, paths.strFolderDlg).remove(QChar(0));
+    return dialog.BrowseForFolder(owner, prompt, startFolder).remove(QChar(0));
 }
 
 }

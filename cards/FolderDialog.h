@@ -2,7 +2,6 @@
 #include <QString>
 
 class QWidget;
-struct DlgPaths;
 namespace forms {
 class FolderDialog;
 }
@@ -13,9 +12,9 @@ namespace modFolderDlg {
 // a mounted SD card.
 QString FolderPrompt();
 
-// Shows the folder picker opening at paths.strFolderDlg; the chosen folder, or "" when the
-// user cancels.
-QString BrowseForFolder(forms::FolderDialog& dialog, QWidget* owner, const QString& prompt, const DlgPaths& paths);
+// Shows the folder picker opening at startFolder; the chosen folder, or "" when the user
+// cancels.
+QString BrowseForFolder(forms::FolderDialog& dialog, QWidget* owner, const QString& prompt, const QString& startFolder);
 
 }
 

@@ -73,7 +73,7 @@ bool MemoFitNote::fits() const
     const auto top = MemoFit::Top(pages.page1, pages.page2);
     if (!top)
         return true;
-    return MemoFit::LinesFit(CardRules::MemoLines(m_session.Memo()), m_card.LastShaped(),
+    return MemoFit::LinesFit(core::MemoLines(m_session.Memo()), m_card.LastShaped(),
                              MemoFit::Left(MemoFit::QrPictureWidth), *top, m_card.Card().Image().size());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/common/VolumeCalls.h"
-#include "core/Composer.h"
+#include "core/CardPictures.h"
 #include "core/image/ImageBox.h"
 
 #include <QObject>

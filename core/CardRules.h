@@ -1,6 +1,5 @@
 #pragma once
 #include "core/CardModel.h"
-#include "core/Composer.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +31,5 @@ int CardDriveIndex(const QStringList& mountPoints, int chosen,
 // A folder the user chose or typed as the source folder, ending in "/"; "" when it is
 // empty or not absolute, which leaves the source as it was.
 QString SourceFolder(QString path);
-
-// The memo's printed lines, as the card composes them.
-using core::MemoLines;
 
 }

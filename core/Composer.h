@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Canvas.h"
+#include "core/CardPictures.h"
 
 #include <QImage>
 #include <QRect>
@@ -12,20 +13,6 @@
 // The card as it is previewed, saved and copied: the chosen pages stacked from the top,
 // the QR image below them and the memo beside it, all at their natural size.
 namespace core {
-
-// The card files' pictures; a null picture stands for a file that is missing or unreadable.
-struct CardPictures {
-    QImage page1;
-    QImage page2;
-    QImage qr;
-};
-
-// The values of the two page boxes: 0 not chosen, 1 chosen, 2 (only from the settings
-// file) chosen neither to be drawn nor to size the card.
-struct PageChoice {
-    int page1 = 0;
-    int page2 = 0;
-};
 
 inline constexpr double CardWidth = 6000;
 // The height the card has before any page choice has sized it.

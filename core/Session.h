@@ -1,6 +1,6 @@
 #pragma once
 #include "core/common/Constants.h"
-#include "core/Composer.h"
+#include "core/CardPictures.h"
 
 #include <QObject>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "desktop/HelpMenu.h"
 
 #include "BuildInfo.h"
-#include "app/Form1.h"
 #include "core/common/AppPaths.h"
 #include "core/common/Constants.h"
 #include "core/common/FailureReason.h"
 #include "core/common/VersionTag.h"
 #include "forms/MousePointer.h"
+#include "forms/Platform.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -35,27 +35,31 @@ QString RefusalReasonLine(forms::Refusal refusal)
 
 }
 
-// Hands one document to the desktop while the hourglass shows, storing the result in
-// lngRet; the pointer is back to default on every way out. A failure raised on the way
-// leaves lngRet as it was. The failure box, with the text failure gives for the refusal,
+HelpMenu::HelpMenu(forms::Platform& platform, qint32& result) : m_platform(platform), m_result(result)
+{
+}
+
+// Hands one document to the desktop while the hourglass shows, storing the result; the
+// pointer is back to default on every way out. A failure raised on the way leaves the
+// result as it was. The failure box, with the text failure gives for the refusal,
 // comes at once for a refusal or a raised failure, and later should the desktop's opener
 // fail after the hand-over.
-void Form1::openWithDesktop(const QUrl& url, const std::function<QString(forms::Refusal)>& failure)
+void HelpMenu::openWithDesktop(const QUrl& url, const std::function<QString(forms::Refusal)>& failure)
 {
     const auto refused = [this, failure](forms::Refusal refusal) {
-        platform.messages.MsgBox(failure(refusal), forms::vbCritical, ProgramTitle());
+        m_platform.messages.MsgBox(failure(refusal), forms::vbCritical, ProgramTitle());
     };
-    const auto refusedLater = [window = QPointer<Form1>(this), refused] {
-        if (!window)
+    const auto refusedLater = [menu = QPointer<HelpMenu>(this), refused] {
+        if (!menu)
             return;
-        window->lngRet = DocumentRefused;
+        menu->m_result = DocumentRefused;
         refused(forms::Refusal::OpenerFailed);
     };
     std::optional<forms::Refusal> refusal;
     try {
         forms::setMousePointer(forms::vbHourglass);
-        refusal = platform.documents.OpenDocument(url, refusedLater);
-        lngRet = refusal ? DocumentRefused : DocumentHandedOver;
+        refusal = m_platform.documents.OpenDocument(url, refusedLater);
+        m_result = refusal ? DocumentRefused : DocumentHandedOver;
     } catch (const std::exception&) {
         forms::setMousePointer(forms::vbDefault);
         refused(forms::Refusal::OpenerDidNotStart);
@@ -83,23 +87,23 @@ QString VersionBoxText(const QString& versionTag, const QString& legalCopyright)
 
 // The failure box names the file it looked for and why it could not be opened, as the
 // other failure boxes do.
-void Form1::MENU_HELP_HELP_Click()
+void HelpMenu::ShowReadMe(const QString& appPath)
 {
-    const QString readMe = ReadMePath(strAppPath);
+    const QString readMe = ReadMePath(appPath);
     openWithDesktop(QUrl::fromLocalFile(readMe), [readMe](forms::Refusal refusal) {
         return QStringLiteral("ReadMe.txt を開くことができませんでした。") + Constants::CRLF + Constants::CRLF + readMe +
                Constants::CRLF + RefusalReasonLine(refusal);
     });
 }
 
-void Form1::MENU_HELP_WWW_Click()
+void HelpMenu::ShowHomePage()
 {
     openWithDesktop(QUrl(HomePageAddress()),
                     [](forms::Refusal) { return HomePageAddress() + QStringLiteral(" を開くことができませんでした。"); });
 }
 
-void Form1::MENU_HELP_VERSION_Click()
+void HelpMenu::ShowVersion(const QString& versionTag)
 {
-    lngRet = platform.messages.MsgBox(VersionBoxText(Tag, LegalCopyright()), forms::vbInformation,
+    m_result = m_platform.messages.MsgBox(VersionBoxText(versionTag, LegalCopyright()), forms::vbInformation,
                                       QStringLiteral("バージョン情報 - ") + ProgramTitle());
 }

@@ -1,8 +1,13 @@
-#include "app/Form1.h"
+#include "desktop/TrayClicks.h"
+
+#include "forms/Desktop.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -10,34 +15,37 @@ constexpr std::chrono::seconds TrayCheckInterval{1};
 
 }
 
+TrayClicks::TrayClicks(QWidget& window, const forms::TrayIcon& tray, std::function<bool()> windowGone)
+    : m_window(window), m_tray(tray), m_windowGone(std::move(windowGone))
+{
+}
+
 // Only the tray brings back a window it hid: should the notification area go away (its
 // panel ends), the window is shown again instead of staying out of reach.
-void Form1::showAgainWithoutTray()
+void TrayClicks::showAgainWithoutTray()
 {
     auto* check = new QTimer(this);
     connect(check, &QTimer::timeout, this, [this, check] {
-        if (isVisible() || Unloaded()) {
+        if (m_window.isVisible() || m_windowGone()) {
             check->deleteLater();
             return;
         }
-        if (platform.tray.Available())
+        if (m_tray.Available())
             return;
-        show();
+        m_window.show();
         check->deleteLater();
     });
     check->start(TrayCheckInterval);
 }
 
-// A left click on the icon hides a shown window and shows a hidden one; a double click
-// toggles once more, as its second click. A right click pops up the File menu at the
-// pointer, whose commands work while the window is hidden too. Nothing else does anything.
-void Form1::TrayIcon_Activated(QSystemTrayIcon::ActivationReason reason)
+// The commands of the menu work while the window is hidden too.
+void TrayClicks::Activated(QSystemTrayIcon::ActivationReason reason, QMenu& contextMenu)
 {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-        setVisible(!isVisible());
-        if (!isVisible())
+        m_window.setVisible(!m_window.isVisible());
+        if (!m_window.isVisible())
             showAgainWithoutTray();
     } else if (reason == QSystemTrayIcon::Context) {
-        MENU_FILE->popup(QCursor::pos());
+        contextMenu.popup(QCursor::pos());
     }
 }

@@ -1,6 +1,7 @@
-#include "app/Form1.h"
+#include "export/CopyCard.h"
+
 #include "core/common/VersionTag.h"
-#include "export/PreviewChecks.h"
+#include "forms/MessageBoxes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,15 +12,13 @@ const QString CopiedNote = QStringLiteral("プレビューの画像をクリッ�
 constexpr std::chrono::seconds CopiedNoteTime{4};
 }
 
-// The composed card onto the clipboard as an image: the same pixels the save command
-// writes, under the same conditions and with the same warnings.
-void Form1::MENU_FILE_COPY_Click()
+void CopyCard(forms::MessageBoxes& messages, const QString& warning, const QImage& card,
+              const std::function<void(const QString& text, std::chrono::seconds time)>& note)
 {
-    const QString warning = PreviewWarning(cards.model, pageChoice());
     if (!warning.isEmpty()) {
-        platform.messages.MsgBox(warning, forms::vbOKOnly | forms::vbExclamation, ProgramTitle());
+        messages.MsgBox(warning, forms::vbOKOnly | forms::vbExclamation, ProgramTitle());
         return;
     }
-    QGuiApplication::clipboard()->setImage(ComposedCard());
-    m_status.ShowPassingNote(CopiedNote, CopiedNoteTime);
+    QGuiApplication::clipboard()->setImage(card);
+    note(CopiedNote, CopiedNoteTime);
 }

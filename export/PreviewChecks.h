@@ -1,6 +1,6 @@
 #pragma once
 #include "core/CardModel.h"
-#include "core/Composer.h"
+#include "core/CardPictures.h"
 
 #include <QString>
 

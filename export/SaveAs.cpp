@@ -1,15 +1,19 @@
-#include "app/Form1.h"
+#include "export/SaveAs.h"
+
+#include "core/common/AppPaths.h"
 #include "core/common/Constants.h"
 #include "core/common/FailureReason.h"
 #include "core/common/Files.h"
 #include "core/common/SafeWrite.h"
 #include "core/common/VersionTag.h"
-#include "export/PreviewChecks.h"
 #include "export/SaveFiles.h"
 #include "core/SaveRules.h"
 #include "export/SaveDialog.h"
 #include "export/BmpToPng.h"
 #include "forms/MousePointer.h"
+#include "forms/Platform.h"
+
+#include <utility>
 
 using forms::setMousePointer;
 using forms::vbDefault;
@@ -26,18 +30,6 @@ QString withTarget(const QString& text, const QString& target)
 {
     return text + Constants::CRLF + Constants::CRLF + target;
 }
-
-// What the save-as command works with: the window (the dialogs' owner) and what it holds.
-struct SaveAsWindow {
-    forms::Platform& platform;
-    QWidget* owner;
-    const AppPaths& paths;
-    // Where the save dialog opens next.
-    QString& strSaveDlg;
-    // The warning that stops the save, if any; the card to save.
-    QString warning;
-    const QImage& card;
-};
 
 // One run of the save-as command: validation, then the loop around the save dialog.
 class SaveAsCommand {
@@ -204,9 +196,7 @@ private:
 
 }
 
-void Form1::MENU_FILE_SAVEAS_Click()
+void SaveAs(SaveAsWindow window)
 {
-    SaveAsCommand(
-        {platform, this, appPaths, dlgPaths.strSaveDlg, PreviewWarning(cards.model, pageChoice()), ComposedCard()})
-        .Run();
+    SaveAsCommand(std::move(window)).Run();
 }

@@ -1,4 +1,5 @@
 #include "core/CardRules.h"
+#include "core/Composer.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(CardRules, MemoLineBreaks)
         {"a\r", {"a\r"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MemoLines(c.memo), c.lines) << c.memo.toStdString();
+        EXPECT_EQ(core::MemoLines(c.memo), c.lines) << c.memo.toStdString();
 }
 
 TEST(CardRules, StoredDriveGivesWayOnlyToAVolumeThatHoldsTheCard)

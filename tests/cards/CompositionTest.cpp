@@ -1,4 +1,5 @@
 #include "core/CardRules.h"
+#include "core/Composer.h"
 #include "forms/Localization.h"
 #include "tests/cards/CardsFixture.h"
 
@@ -30,7 +31,7 @@ QImage ExpectedMemo(QSize size, QRgb background, const QString& memo, int firstR
     painter.setPen(Qt::black);
     const QFontMetrics metrics(forms::CardFont());
     int row = firstRow;
-    for (const QString& line : CardRules::MemoLines(memo)) {
+    for (const QString& line : core::MemoLines(memo)) {
         painter.drawText(QPointF(270, row + metrics.ascent()), line);
         row += metrics.height();
     }

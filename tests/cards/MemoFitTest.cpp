@@ -27,7 +27,7 @@ bool inkOutsideCard(const QString& memo)
     big.setHeight(11205 * 3);
     big.Cls();
     big.CurrentY = *MemoFit::Top(1, 1);
-    for (const QString& line : CardRules::MemoLines(memo)) {
+    for (const QString& line : core::MemoLines(memo)) {
         big.CurrentX = MemoFit::Left(MemoFit::QrPictureWidth);
         big.Print(line);
     }
@@ -43,7 +43,7 @@ bool inkOutsideCard(const QString& memo)
 bool fits(const QString& memo)
 {
     core::LastShapedLine shaper;
-    return MemoFit::LinesFit(CardRules::MemoLines(memo), shaper, MemoFit::Left(MemoFit::QrPictureWidth),
+    return MemoFit::LinesFit(core::MemoLines(memo), shaper, MemoFit::Left(MemoFit::QrPictureWidth),
                              *MemoFit::Top(1, 1), QSize(400, 747));
 }
 

@@ -1,3 +1,4 @@
+#include "cards/FolderDialog.h"
 #include "tests/cards/CardsFixture.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "cards/CardsState.h"
+
 #include "core/CardRules.h"
 #include "cards/FolderDialog.h"
 #include "core/common/Constants.h"
@@ -8,6 +10,7 @@
 #include "forms/Twips.h"
 
 #include <QFileInfo>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -65,7 +68,7 @@ double FrameHeight(const QGroupBox* frame)
 
 bool Form1::resolveSourceFolder()
 {
-    const QString folder = cards.sourceFolder.resolve(
+    const QString folder = cards->sourceFolder.resolve(
         session.FromDrive(), session.Folder(), CardRules::DriveFolder(driveSD->MountPoint(session.DriveIndex())));
     if (folder == session.Folder())
         return false;
@@ -75,7 +78,7 @@ bool Form1::resolveSourceFolder()
 
 QString Form1::cardMark(int frame) const
 {
-    const CardModel& model = cards.model;
+    const CardModel& model = cards->model;
     switch (frame) {
     case 0: return CardRules::StatusMark(model.Folder());
     case 1: return CardRules::StatusMark(model.Pages());
@@ -85,37 +88,37 @@ QString Form1::cardMark(int frame) const
 
 void Form1::refreshPageThumbnails()
 {
-    const CardModel& model = cards.model;
-    const bool foundAgain = SetStatusMark(frameIndex[1], cards.marks[1], cardMark(1));
+    const CardModel& model = cards->model;
+    const bool foundAgain = SetStatusMark(frameIndex[1], cards->marks[1], cardMark(1));
     if (!model.BothPagesPresent()) {
         picBMP[0]->Cls();
         picBMP[1]->Cls();
-        cards.drawnPages.reset();
+        cards->drawnPages.reset();
         return;
     }
     // Another folder, or pages rewritten since, must show too, not only pages found anew.
     auto shown = [&] { return Shown(model, {CardModel::Page1, CardModel::Page2}, {picBMP[0], picBMP[1]}); };
-    if (!foundAgain && shown() == cards.drawnPages)
+    if (!foundAgain && shown() == cards->drawnPages)
         return;
     DrawThumbnail(imgBMP, picBMP[0], model.Picture(CardModel::Page1), 4500, 2700);
     DrawThumbnail(imgBMP, picBMP[1], model.Picture(CardModel::Page2), 4500, 2700);
-    cards.drawnPages = shown();
+    cards->drawnPages = shown();
 }
 
 void Form1::refreshQrThumbnail()
 {
-    const CardModel& model = cards.model;
-    const bool foundAgain = SetStatusMark(frameIndex[2], cards.marks[2], cardMark(2));
+    const CardModel& model = cards->model;
+    const bool foundAgain = SetStatusMark(frameIndex[2], cards->marks[2], cardMark(2));
     if (!model.Present(CardModel::Qr)) {
         picBMP[2]->Cls();
-        cards.drawnQr.reset();
+        cards->drawnQr.reset();
         return;
     }
     auto shown = [&] { return Shown(model, {CardModel::Qr, CardModel::Qr}, {picBMP[2], picBMP[2]}); };
-    if (!foundAgain && shown() == cards.drawnQr)
+    if (!foundAgain && shown() == cards->drawnQr)
         return;
     DrawThumbnail(imgBMP, picBMP[2], model.Picture(CardModel::Qr), 1485, 1485);
-    cards.drawnQr = shown();
+    cards->drawnQr = shown();
 }
 
 core::PageChoice Form1::pageChoice() const
@@ -129,9 +132,9 @@ core::PageChoice Form1::pageChoice() const
 void Form1::composePreview()
 {
     const core::PageChoice choice = pageChoice();
-    core::CardComposition& card = cards.card;
+    core::CardComposition& card = cards->card;
     card.Card().setHeight(picPreview->ScaleHeight());
-    const bool drawn = card.Compose(cards.model.Pictures(), choice, session.Memo());
+    const bool drawn = card.Compose(cards->model.Pictures(), choice, session.Memo());
     picPreview->Show(card.Card());
     if (!drawn)
         return;
@@ -146,13 +149,13 @@ void Form1::RefreshPreview()
     // to the settings file before its refresh names the folder the choice points at.
     if (resolveSourceFolder() || refreshBatch.defer())
         return;
-    cards.model.Refresh(session.Folder(), CardModel::Wait::AtMostDeadline);
+    cards->model.Refresh(session.Folder(), CardModel::Wait::AtMostDeadline);
     ShowCards();
 }
 
 void Form1::ShowCards()
 {
-    SetStatusMark(frameIndex[0], cards.marks[0], cardMark(0));
+    SetStatusMark(frameIndex[0], cards->marks[0], cardMark(0));
     refreshPageThumbnails();
     refreshQrThumbnail();
     composePreview();
@@ -225,7 +228,7 @@ void Form1::cmdSDPATH_Click()
     if (start.isEmpty())
         start = !session.Folder().isEmpty() && VolumeCalls::PathExists(session.Folder()) ? session.Folder() : appPaths.saveFolder;
     const QString path = CardRules::SourceFolder(
-        modFolderDlg::BrowseForFolder(platform.folderDialog, this, modFolderDlg::FolderPrompt(), dlgPaths));
+        modFolderDlg::BrowseForFolder(platform.folderDialog, this, modFolderDlg::FolderPrompt(), start));
     if (path.isEmpty())
         return;
     start = path;
@@ -267,8 +270,23 @@ void Form1::showMemo()
 {
     if (refreshBatch.defer())
         return;
-    const QRect band = cards.card.SetMemo(session.Memo());
+    const QRect band = cards->card.SetMemo(session.Memo());
     if (!band.isEmpty())
         picPreview->ShowChanged(band);
     emit PreviewRefreshed();
+}
+
+// Said while the drag is over the window, as the pointer alone does not say what is wanted.
+void Form1::noteRefusedDrop()
+{
+    m_status.ShowPassingNote(QStringLiteral("ギルドカード画像か、そのフォルダをドロップしてください。"), std::chrono::seconds(4));
+}
+
+// As if chosen with the folder button.
+void Form1::useDroppedFolder(const QString& folder)
+{
+    const RefreshBatch::Scope once(refreshBatch, [this] { RefreshPreview(); });
+    session.setSourceMode(0);
+    dlgPaths.strFolderDlg = folder;
+    useFolder(folder);
 }
