@@ -1,5 +1,6 @@
 #include "tests/support/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -34,6 +35,11 @@ QByteArray TempFolder::read(const QString& name) const
 bool TempFolder::exists(const QString& name) const
 {
     return QFileInfo::exists(file(name));
+}
+
+bool NoEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
 }
 
 QImage PatternImage(int width, int height, int seed)

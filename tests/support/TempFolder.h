@@ -23,6 +23,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Whether a folder holds nothing at all, hidden files included.
+bool NoEntries(const QString& folder);
+
 // A card-like test picture with distinct content at every pixel.
 QImage PatternImage(int width, int height, int seed);
 // Saves a picture as a 24-bit BMP.

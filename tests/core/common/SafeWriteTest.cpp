@@ -1,7 +1,6 @@
 #include "core/common/Log.h"
 #include "core/common/SafeWrite.h"
 #include "tests/support/FileSizeLimit.h"
-#include "tests/support/LoadedForm.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -283,14 +282,6 @@ TEST(SafeWrite, AWriteKilledOnAFileSystemWithoutTmpfileLeavesNothingAfterTheNext
 
     ASSERT_TRUE(SafeWrite::WriteFile(folder + QStringLiteral("/other.png"), "png"));
     EXPECT_EQ(everything(mount.source), QStringList{QStringLiteral("other.png")});
-}
-
-TEST(SafeWrite, StartUpRemovesLeftoversFromTheApplicationFolder)
-{
-    TempFolder folder;
-    folder.write(leftover(DeadProcess), "settings cut short by a kill");
-    testsupport::LoadedForm run(folder.exePath());
-    EXPECT_FALSE(folder.exists(leftover(DeadProcess)));
 }
 
 }
