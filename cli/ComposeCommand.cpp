@@ -160,8 +160,9 @@ std::variant<Options, QString> ReadOptions(const QStringList& args)
 
 // Reads the settings file from where the window keeps it into the session, as the window's
 // start-up does: the drive first chosen; the lines taken by the window's rules; after a line
-// it refuses, what its fresh write and second reading give; then a volume that holds the
-// card preferred to the remembered one, and the folder taken from the drive in SD-card mode.
+// it refuses, what its fresh write and second reading give where that write can be made;
+// then a volume that holds the card preferred to the remembered one, and the folder taken
+// from the drive in SD-card mode.
 void ReadWindowChoices(core::Session& session)
 {
     const QFileInfo program(QCoreApplication::applicationFilePath());
@@ -181,7 +182,9 @@ void ReadWindowChoices(core::Session& session)
         settings::Target target{session, int(mounts.size()), {}, {}, {}};
         settings::LineReader reader(file);
         const settings::Reading reading = settings::Read(reader, target);
-        if (reading.stoppedAt)
+        // The window writes the file afresh and reads it again only when the file was read
+        // to its end and the write can succeed; otherwise it keeps what the reading took.
+        if (reading.stoppedAt && file.error() == QFileDevice::NoError && SafeWrite::CanReplace(settingsPath))
             settings::TakeKept(reading.kept, target);
     }
     session.setDriveIndex(CardRules::CardDriveIndex(mounts, session.DriveIndex(), PathFileExists));

@@ -118,6 +118,16 @@ bool mayReplace(const fs::path& target)
     return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
+// A new file is made in the target's folder and then renamed: both need the right to write
+// in the folder, which a read-only mount takes even from root.
+// Asked of the folder's "." entry, so that a file in the folder's place fails as not a
+// folder (ENOTDIR), as creating a file in it does.
+bool mayCreateIn(const fs::path& folder)
+{
+    const fs::path inside = (folder.empty() ? fs::path(".") : folder) / ".";
+    return ::faccessat(AT_FDCWD, inside.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // Only a file's name is ever replaced: a folder, a device, a FIFO or a socket in the target's
 // place stays what it is (as root, a link to /dev/null would otherwise replace the device).
 // A scratch file replaces a link in its place too. The error number tells why; 0 when the
@@ -130,6 +140,9 @@ int refusedTarget(const fs::path& target)
     return S_ISDIR(entry.st_mode) ? EISDIR : EEXIST;
 }
 
+// The file a write replaces, once every check made before writing has passed: the links
+// followed, a node that is no file refused, the rights to replace the file and to create
+// one beside it. None, with what failed, otherwise. CanReplace asks exactly this.
 std::optional<fs::path> destination(const QString& path, Kind kind, Failure& failure)
 {
     const fs::path named = ToFsPath(path);
@@ -143,7 +156,7 @@ std::optional<fs::path> destination(const QString& path, Kind kind, Failure& fai
         failure = {"not a regular file", refused};
         return std::nullopt;
     }
-    if (kind == Kind::UserFile && !mayReplace(*target)) {
+    if ((kind == Kind::UserFile && !mayReplace(*target)) || !mayCreateIn(target->parent_path())) {
         failure = failureOf("faccessat");
         return std::nullopt;
     }
@@ -320,6 +333,12 @@ bool write(const QString& path, const QByteArray& bytes, Kind kind)
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     return write(path, bytes, Kind::UserFile);
+}
+
+bool CanReplace(const QString& path)
+{
+    Failure ignored;
+    return destination(path, Kind::UserFile, ignored).has_value();
 }
 
 bool WriteScratchFile(const QString& path, const QByteArray& bytes)

@@ -18,6 +18,11 @@ namespace SafeWrite {
 // is then as it was and no temporary file is left.
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
+// Whether WriteFile(path, ...) would get as far as writing: the checks it makes first, and
+// nothing more; nothing is created, changed or logged. A full disk or a failing device can
+// still stop the write itself.
+bool CanReplace(const QString& path);
+
 // The same for a scratch file of the program's own, read back at once and deleted
 // afterwards: it is not synced to the disk, since after a crash the next start deletes it
 // anyway, and a symbolic link in its place is replaced, never written through.

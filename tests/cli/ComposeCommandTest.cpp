@@ -3,13 +3,17 @@
 #include "forms/MessageBoxes.h"
 #include "tests/support/Controls.h"
 #include "tests/support/Scripted.h"
+#include "tests/support/SmallMount.h"
+#include "tests/support/StoppableMount.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -360,6 +364,74 @@ TEST_F(ComposeCommand, ReadsTheSettingsFileAsTheWindowDoes)
         EXPECT_EQ(ui.txtQRText->Text(), c.memo);
         if (c.pages.page1 == 0 && c.pages.page2 == 0) {
             EXPECT_EQ(run.status, UsageError);
+            EXPECT_EQ(written(), QStringList());
+            continue;
+        }
+        ASSERT_EQ(run.status, Composed) << run.err.toStdString();
+        EXPECT_EQ(QImage(out.file(QStringLiteral("card.png"))).convertToFormat(QImage::Format_RGB32),
+                  form.ComposedCard().convertToFormat(QImage::Format_RGB32));
+        ASSERT_TRUE(QFile::remove(out.file(QStringLiteral("card.png"))));
+    }
+}
+
+// After a refused line the window writes the file afresh and reads it again. Where that write
+// fails (the settings folder on a read-only file system, which stops root too), the window
+// keeps the lines before the refused one, and the command line composes just those.
+TEST_F(ComposeCommand, DropsTheRefusedLineOnlyWhereTheWindowCanWriteTheFile)
+{
+    if (const QString refused = testsupport::EnterPrivateMountNamespace(); !refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    const QByteArray folderLines = "3dssdcard=0\r\nsdpath=" + cards.path().toUtf8() + "/\r\n";
+    const QByteArray pageBeforeRefused = "bmpuse2=1\r\ndrivesd=40\r\nbmpuse1=1\r\nqrtext=a\tb\r\n";
+    const struct {
+        const char* name;
+        QByteArray lines;
+        bool readOnly;
+        core::PageChoice pages;
+        QString memo;
+    } cases[] = {
+        {"writable: the lines behind the refused one are taken", pageBeforeRefused, false, {1, 1}, QStringLiteral("a\r\nb")},
+        {"read-only: only the lines before it", pageBeforeRefused, true, {0, 1}, Memo},
+        {"read-only: no page chosen before it", "drivesd=40\r\nbmpuse1=1\r\n", true, {0, 0}, Memo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An installed copy keeps its settings in the user's config folder.
+        testsupport::UserFolders user;
+        TempFolder prefix;
+        ASSERT_TRUE(QDir().mkpath(prefix.file(QStringLiteral("bin"))) &&
+                    QDir().mkpath(prefix.file(QStringLiteral("share/mosaiko"))));
+        prefix.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "help");
+        const QString binary = prefix.file(QStringLiteral("bin/Mosaiko"));
+        ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+        const QString settingsFolder = user.config() + QStringLiteral("/Mosaiko");
+        ASSERT_TRUE(QDir().mkpath(settingsFolder));
+        std::optional<testsupport::SmallMount> disk;
+        if (c.readOnly) {
+            disk.emplace(settingsFolder);
+            if (!disk->mounted())
+                GTEST_SKIP() << "no right to mount a file system here";
+        }
+        const QString ini = settingsFolder + QStringLiteral("/Mosaiko.ini");
+        {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(folderLines + c.lines) > 0);
+        }
+        ASSERT_TRUE(!disk || disk->makeReadOnly());
+
+        const Outcome run = Compose({QStringLiteral("-o"), QStringLiteral("card.png")}, out.path(), binary);
+        testsupport::ScriptedPlatform scripted;
+        Form1 form(scripted.platform, binary);
+        const testsupport::Controls ui(form);
+        form.Form_Load();
+        EXPECT_EQ(ui.chkBMPUse[0]->Value(), c.pages.page1);
+        EXPECT_EQ(ui.chkBMPUse[1]->Value(), c.pages.page2);
+        EXPECT_EQ(ui.txtQRText->Text(), c.memo);
+        // The failed write and the reading stopped again give one box each.
+        EXPECT_EQ(scripted.messages.shown.size(), c.readOnly ? 2U : 0U);
+        if (c.pages.page1 == 0 && c.pages.page2 == 0) {
+            EXPECT_EQ(run.status, UsageError);
+            EXPECT_EQ(run.err, NoPageError);
             EXPECT_EQ(written(), QStringList());
             continue;
         }

@@ -2,6 +2,8 @@
 #include "core/common/SafeWrite.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SmallMount.h"
+#include "tests/support/StoppableMount.h"
 #include "tests/support/TempFolder.h"
 
 #include <QDir>
@@ -116,6 +118,8 @@ TEST_P(SafeWriteFailure, LeavesEveryFileAsItWasAndNoDebrisAndLogsTheReason)
         ASSERT_EQ(SafeWrite::LastError(), 0);
         ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("earlier.png"))));
         const QString target = folder.file(QString::fromUtf8(c.target));
+        // Asked first, the question foresees every refusal but the full disk's.
+        EXPECT_EQ(SafeWrite::CanReplace(target), c.fullDisk);
         testsupport::LogCapture log;
         bool written = true;
         {
@@ -154,6 +158,34 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"PathThroughAFile", "old.png/new.png", 100, false, ENOTDIR},
                       FailureCase{"NameTooLong", LongName.c_str(), 100, false, ENAMETOOLONG}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A read-only file system stops root too: the file there and a new one beside it can be
+// replaced until the disk is made read-only, and then neither is, by the question or the write.
+// The question itself writes and logs nothing.
+TEST(SafeWrite, CanReplaceAnswersAsTheWriteOnAReadOnlyFileSystem)
+{
+    if (const QString refused = testsupport::EnterPrivateMountNamespace(); !refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    TempFolder folder;
+    testsupport::SmallMount disk(folder.path());
+    if (!disk.mounted())
+        GTEST_SKIP() << "no right to mount a file system here";
+    folder.write(QStringLiteral("old.ini"), "old");
+    const QStringList targets{folder.file(QStringLiteral("old.ini")), folder.file(QStringLiteral("new.ini"))};
+    const testsupport::LogCapture log;
+    for (const QString& target : targets)
+        EXPECT_TRUE(SafeWrite::CanReplace(target)) << target.toStdString();
+    ASSERT_TRUE(disk.makeReadOnly());
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        EXPECT_FALSE(SafeWrite::CanReplace(target));
+        EXPECT_FALSE(SafeWrite::WriteFile(target, "new"));
+        EXPECT_EQ(SafeWrite::LastError(), EROFS);
+    }
+    EXPECT_EQ(log.of("mosaiko.files").size(), targets.size());
+    EXPECT_EQ(everything(folder), QStringList{QStringLiteral("old.ini")});
+    EXPECT_EQ(folder.read(QStringLiteral("old.ini")), QByteArray("old"));
+}
 
 // Makes a node of each kind that is not a regular file; the kinds the system refused to make
 // are left out (a device needs root).
