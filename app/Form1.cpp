@@ -88,7 +88,7 @@ Form1::Form1(forms::Platform& platform, const QString& exePath, QWidget* parent)
     connect(area, &forms::ControlArea::resized, this, [this] {
         if (WindowState() != 1)
             placeBrowserPanes();
-        if (services::BrowserPane* pane99 = WebIE.find(99))
+        if (services::BrowserPane* pane99 = WebIE.Find(99))
             pane99->move(client()->width(), pane99->y());
     });
     createControls();
@@ -124,7 +124,7 @@ void Form1::nameControls()
     Name(previewArea, "previewArea");
     Name(txtLOG, "txtLOG");
     Name(WinSockText, "WinSockText");
-    Name(WebIE.at(0), "WebIE");
+    Name(WebIE.Pane(0), "WebIE");
     Name(&Form1_TimerENDFLAG, "Form1_TimerENDFLAG");
     Name(MENU_FILE, "MENU_FILE");
     Name(MENU_FILE_SAVEAS, "MENU_FILE_SAVEAS");
@@ -172,7 +172,7 @@ void Form1::createControls()
     txtLOG->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     WinSockText = place(new forms::TextBox(QStringLiteral("WinSockText"), area), 10440, 120, 1095, 270);
     WebIE.setFirst(place(new services::BrowserPane(0, area), 10440, 600, 3495, 1215));
-    WebIE.at(0)->setVisible(false);
+    WebIE.Pane(0)->setVisible(false);
 
     // The memo box lies on top of the QR thumbnail where they overlap.
     txtQRText->raise();
@@ -289,7 +289,7 @@ void Form1::Form_Load()
     }
     // Only a window that is there comes to the front for a later start.
     connect(m_instance.get(), &SingleInstance::ActivationRequested, this, [this] { BringToFront(*this); });
-    WebIE.at(0)->setVisible(false);
+    WebIE.Pane(0)->setVisible(false);
     for (forms::PictureBox* box : picBMP)
         box->setBorderStyle(0);
     picBMP[0]->setHeight(2700);
@@ -448,12 +448,10 @@ void Form1::Form_Resize()
 // Pane 0 fills the client area but for a strip at its foot; pane 99 waits just right of it.
 void Form1::placeBrowserPanes()
 {
-    services::BrowserPane* pane0 = WebIE.find(0);
+    services::BrowserPane* pane0 = WebIE.Find(0);
     if (!pane0 || !pane0->Visible())
         return;
     pane0->setGeometry(0, 0, client()->width(), std::max(0, client()->height() - TwipsToPixels(300)));
-    if (WebIE.size() == 1)
-        return;
-    if (services::BrowserPane* pane99 = WebIE.find(99))
+    if (services::BrowserPane* pane99 = WebIE.Find(99))
         pane99->move(client()->width(), 0);
 }

@@ -4,6 +4,7 @@
 #include "app/SessionEnd.h"
 #include "core/common/VersionTag.h"
 #include "forms/DeferredIcons.h"
+#include "core/common/Constants.h"
 #include "forms/DialogProcess.h"
 #include "forms/FileDialogs.h"
 #include "forms/Localization.h"
@@ -47,7 +48,7 @@ int mosaiko_window_main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(MOSAIKO_APP_ID));
     forms::UseJapaneseInterface(app);
     // Started by the program's own window to show a file dialog apart from it.
-    if (argc > 1 && std::strcmp(argv[1], forms::DialogProcessArgument) == 0)
+    if (argc > 1 && std::strcmp(argv[1], Constants::DialogProcessArgument) == 0)
         forms::ServeFileDialog();
     forms::DeferStandardIcons();
     // The window may be hidden to the tray; only the unload ends the program.

@@ -1,5 +1,6 @@
 #include "forms/DialogProcess.h"
 
+#include "core/common/Constants.h"
 #include "core/common/Log.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ public:
             return false;
         }
         QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
-        QByteArray argument(DialogProcessArgument);
+        QByteArray argument(Constants::DialogProcessArgument);
         char* argv[] = {program.data(), argument.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);

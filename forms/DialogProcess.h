@@ -14,9 +14,6 @@ namespace forms {
 // portal would: the window stays disabled but answering meanwhile, and the end of the
 // program (a close, SIGTERM, the session's end) kills that process and never waits for it.
 
-// The argument that starts the program as such a dialog process.
-inline constexpr const char* DialogProcessArgument = "--file-dialog";
-
 // Shows the dialog a dialog process serves for request, over owner's window; the text the
 // dialog chose, or "" when it was cancelled, failed or the program is ending.
 QString ShowInDialogProcess(QWidget* owner, const QStringList& request);

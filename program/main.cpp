@@ -1,9 +1,9 @@
 #include "program/WindowLibrary.h"
 #include "app/WindowMain.h"
 #include "cli/ComposeCommand.h"
+#include "core/common/Constants.h"
 #include "core/common/VersionTag.h"
 #include "core/common/WorkingMemory.h"
-#include "forms/DialogProcess.h"
 
 #include <QString>
 #include <cstddef>
@@ -91,7 +91,7 @@ Reading ReadArguments(int argc, char** argv)
                 return {Request::UsageError, QString::fromLocal8Bit(arg) + QStringLiteral(" には値が必要です。")};
             continue;
         }
-        if (arg.starts_with('-') && arg != forms::DialogProcessArgument)
+        if (arg.starts_with('-') && arg != Constants::DialogProcessArgument)
             return {Request::UsageError, QStringLiteral("知らないオプションです: ") + QString::fromLocal8Bit(arg)};
     }
     return {};

@@ -2,7 +2,7 @@
 
 namespace services {
 
-BrowserPane* BrowserPanes::find(int index) const
+BrowserPane* BrowserPanes::Find(int index) const
 {
     const auto pane = m_panes.find(index);
     return pane == m_panes.end() ? nullptr : pane->second;

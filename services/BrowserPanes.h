@@ -18,10 +18,9 @@ public:
     // waits at (left, top) twips.
     void Load(const QString& page, double left99, double top99);
 
-    BrowserPane* at(int index) const { return m_panes.at(index); }
+    BrowserPane* Pane(int index) const { return m_panes.at(index); }
     // The pane of that index, or none.
-    BrowserPane* find(int index) const;
-    std::size_t size() const { return m_panes.size(); }
+    BrowserPane* Find(int index) const;
 
     void WebIE_BeforeNavigate2(int Index, QObject* pDisp, const QString& URL, int Flags, const QString& TargetFrameName,
                                const QByteArray& PostData, const QString& Headers, bool& Cancel);

@@ -11,6 +11,8 @@ inline const QString TempBitmapFile = QStringLiteral("~tmp.bmp");
 inline const QString BlankPageFile = QStringLiteral("aboutblank.html");
 inline const QString ReadMeFile = QStringLiteral("ReadMe.txt");
 inline const QString CRLF = QStringLiteral("\r\n");
+// The argument that starts the program as the window's file-dialog process.
+inline constexpr const char* DialogProcessArgument = "--file-dialog";
 
 // Status marks that lead each source frame's caption, and the colon behind them.
 inline const QString MarkUntested = QStringLiteral("－");
