@@ -38,9 +38,11 @@ struct DlgPaths {
     QString strSaveDlg;
 };
 
-// The one main window, the view over the card model: its controls, both menus and its
-// state are its own; its procedures (the handlers the controls and menus call) are what
-// others use. Procedures of the other subsystems are defined in their own folders.
+// The one main window, the view over the session and the card model: its controls, both
+// menus and its state are its own; its procedures (the handlers the controls and menus call)
+// are what others use. The flows they start (saving, copying, the help menu, the tray, the
+// browser panes, the settings file) live in the other window folders, as small classes
+// handed what they need.
 class Form1 : public QMainWindow, private settings::SettingsWindow {
     Q_OBJECT
 public:

@@ -85,6 +85,31 @@ protected:
 
     QStringList written() const { return QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
+    // The command and then the window (whose start-up may write the settings file afresh)
+    // beside binary take the same choices: the window's ticks and memo, and the command's
+    // card or its refusal when no page is chosen. The window's boxes are left in scripted.
+    void expectComposeAgreesWithTheWindow(const QString& binary, core::PageChoice pages, const QString& memo,
+                                          testsupport::ScriptedPlatform& scripted)
+    {
+        const Outcome run = Compose({QStringLiteral("-o"), QStringLiteral("card.png")}, out.path(), binary);
+        Form1 form(scripted.platform, binary);
+        const testsupport::Controls ui(form);
+        form.Form_Load();
+        EXPECT_EQ(ui.chkBMPUse[0]->Value(), pages.page1);
+        EXPECT_EQ(ui.chkBMPUse[1]->Value(), pages.page2);
+        EXPECT_EQ(ui.txtQRText->Text(), memo);
+        if (pages.page1 == 0 && pages.page2 == 0) {
+            EXPECT_EQ(run.status, UsageError);
+            EXPECT_EQ(run.err, NoPageError);
+            EXPECT_EQ(written(), QStringList());
+            return;
+        }
+        ASSERT_EQ(run.status, Composed) << run.err.toStdString();
+        EXPECT_EQ(QImage(out.file(QStringLiteral("card.png"))).convertToFormat(QImage::Format_RGB32),
+                  form.ComposedCard().convertToFormat(QImage::Format_RGB32));
+        ASSERT_TRUE(QFile::remove(out.file(QStringLiteral("card.png"))));
+    }
+
     TempFolder cards;
     TempFolder out;
 };
@@ -353,24 +378,8 @@ TEST_F(ComposeCommand, ReadsTheSettingsFileAsTheWindowDoes)
         const QString binary = program.file(QStringLiteral("Mosaiko"));
         ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
         program.write(QStringLiteral("Mosaiko.ini"), folderLines + c.lines);
-        // The command first: the window's start-up writes the file afresh after a refused line.
-        const Outcome run = Compose({QStringLiteral("-o"), QStringLiteral("card.png")}, out.path(), binary);
         testsupport::ScriptedPlatform scripted;
-        Form1 form(scripted.platform, binary);
-        const testsupport::Controls ui(form);
-        form.Form_Load();
-        EXPECT_EQ(ui.chkBMPUse[0]->Value(), c.pages.page1);
-        EXPECT_EQ(ui.chkBMPUse[1]->Value(), c.pages.page2);
-        EXPECT_EQ(ui.txtQRText->Text(), c.memo);
-        if (c.pages.page1 == 0 && c.pages.page2 == 0) {
-            EXPECT_EQ(run.status, UsageError);
-            EXPECT_EQ(written(), QStringList());
-            continue;
-        }
-        ASSERT_EQ(run.status, Composed) << run.err.toStdString();
-        EXPECT_EQ(QImage(out.file(QStringLiteral("card.png"))).convertToFormat(QImage::Format_RGB32),
-                  form.ComposedCard().convertToFormat(QImage::Format_RGB32));
-        ASSERT_TRUE(QFile::remove(out.file(QStringLiteral("card.png"))));
+        expectComposeAgreesWithTheWindow(binary, c.pages, c.memo, scripted);
     }
 }
 
@@ -419,26 +428,10 @@ TEST_F(ComposeCommand, DropsTheRefusedLineOnlyWhereTheWindowCanWriteTheFile)
         }
         ASSERT_TRUE(!disk || disk->makeReadOnly());
 
-        const Outcome run = Compose({QStringLiteral("-o"), QStringLiteral("card.png")}, out.path(), binary);
         testsupport::ScriptedPlatform scripted;
-        Form1 form(scripted.platform, binary);
-        const testsupport::Controls ui(form);
-        form.Form_Load();
-        EXPECT_EQ(ui.chkBMPUse[0]->Value(), c.pages.page1);
-        EXPECT_EQ(ui.chkBMPUse[1]->Value(), c.pages.page2);
-        EXPECT_EQ(ui.txtQRText->Text(), c.memo);
+        expectComposeAgreesWithTheWindow(binary, c.pages, c.memo, scripted);
         // The failed write and the reading stopped again give one box each.
         EXPECT_EQ(scripted.messages.shown.size(), c.readOnly ? 2U : 0U);
-        if (c.pages.page1 == 0 && c.pages.page2 == 0) {
-            EXPECT_EQ(run.status, UsageError);
-            EXPECT_EQ(run.err, NoPageError);
-            EXPECT_EQ(written(), QStringList());
-            continue;
-        }
-        ASSERT_EQ(run.status, Composed) << run.err.toStdString();
-        EXPECT_EQ(QImage(out.file(QStringLiteral("card.png"))).convertToFormat(QImage::Format_RGB32),
-                  form.ComposedCard().convertToFormat(QImage::Format_RGB32));
-        ASSERT_TRUE(QFile::remove(out.file(QStringLiteral("card.png"))));
     }
 }
 
