@@ -65,6 +65,18 @@ Outcome Compose(const QStringList& args, const QString& workingFolder, const QSt
     return run;
 }
 
+// The program laid out below prefix as an installed copy (its read-me beside its shared
+// files): such a copy keeps its settings in the user's config folder. Its path, or "" when
+// it cannot be laid out.
+QString InstalledCopy(const TempFolder& prefix)
+{
+    const QString binary = prefix.file(QStringLiteral("bin/Mosaiko"));
+    if (!QDir().mkpath(prefix.file(QStringLiteral("bin"))) || !QDir().mkpath(prefix.file(QStringLiteral("share/mosaiko"))))
+        return {};
+    prefix.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "help");
+    return QFile::copy(MOSAIKO_BINARY, binary) ? binary : QString();
+}
+
 class ComposeCommand : public ::testing::Test {
 protected:
     void SetUp() override
@@ -405,14 +417,10 @@ TEST_F(ComposeCommand, DropsTheRefusedLineOnlyWhereTheWindowCanWriteTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // An installed copy keeps its settings in the user's config folder.
         testsupport::UserFolders user;
         TempFolder prefix;
-        ASSERT_TRUE(QDir().mkpath(prefix.file(QStringLiteral("bin"))) &&
-                    QDir().mkpath(prefix.file(QStringLiteral("share/mosaiko"))));
-        prefix.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "help");
-        const QString binary = prefix.file(QStringLiteral("bin/Mosaiko"));
-        ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+        const QString binary = InstalledCopy(prefix);
+        ASSERT_FALSE(binary.isEmpty());
         const QString settingsFolder = user.config() + QStringLiteral("/Mosaiko");
         ASSERT_TRUE(QDir().mkpath(settingsFolder));
         std::optional<testsupport::SmallMount> disk;
@@ -443,11 +451,8 @@ TEST_F(ComposeCommand, WithoutARuntimeFolderAnInstalledCopySaysNothingInEnglish)
     TempFolder prefix;
     TempFolder home;
     TempFolder tmp;
-    ASSERT_TRUE(QDir().mkpath(prefix.file(QStringLiteral("bin"))) &&
-                QDir().mkpath(prefix.file(QStringLiteral("share/mosaiko"))));
-    prefix.write(QStringLiteral("share/mosaiko/ReadMe.txt"), "help");
-    const QString binary = prefix.file(QStringLiteral("bin/Mosaiko"));
-    ASSERT_TRUE(QFile::copy(MOSAIKO_BINARY, binary));
+    const QString binary = InstalledCopy(prefix);
+    ASSERT_FALSE(binary.isEmpty());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "QT_LOGGING_RULES"})
         environment.remove(QLatin1String(name));
