@@ -253,7 +253,8 @@ private:
     void refreshPageThumbnails();
     void refreshQrThumbnail();
     void composePreview();
-    core::PageChoice pageChoice() const;
+    // What stops the card from being saved or copied now; "" when nothing does.
+    QString previewWarning() const;
     // A folder or card files dropped onto the window, taken as the folder button would.
     void useDroppedFolder(const QString& folder);
     // Tells in the status bar, for a while, what the window takes when other files are dragged over it.

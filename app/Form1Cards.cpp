@@ -121,17 +121,12 @@ void Form1::refreshQrThumbnail()
     cards->drawnQr = shown();
 }
 
-core::PageChoice Form1::pageChoice() const
-{
-    return session.Pages();
-}
-
 // The card composed from the model's pictures, the page choice and the memo, shown in the
 // preview; a choice that sets no height keeps the one the preview has. The frame around the
 // preview follows a card that was drawn.
 void Form1::composePreview()
 {
-    const core::PageChoice choice = pageChoice();
+    const core::PageChoice choice = session.Pages();
     core::CardComposition& card = cards->card;
     card.Card().setHeight(picPreview->ScaleHeight());
     const bool drawn = card.Compose(cards->model.Pictures(), choice, session.Memo());

@@ -19,14 +19,19 @@ const QImage& Form1::ComposedCard() const
     return cards->card.Card().Image();
 }
 
+QString Form1::previewWarning() const
+{
+    return PreviewWarning(cards->model, session.Pages());
+}
+
 void Form1::MENU_FILE_SAVEAS_Click()
 {
-    SaveAs({platform, this, appPaths, dlgPaths.strSaveDlg, PreviewWarning(cards->model, pageChoice()), ComposedCard()});
+    SaveAs({platform, this, appPaths, dlgPaths.strSaveDlg, previewWarning(), ComposedCard()});
 }
 
 void Form1::MENU_FILE_COPY_Click()
 {
-    CopyCard(platform.messages, PreviewWarning(cards->model, pageChoice()), ComposedCard(),
+    CopyCard(platform.messages, previewWarning(), ComposedCard(),
              [this](const QString& text, std::chrono::seconds time) { m_status.ShowPassingNote(text, time); });
 }
 
